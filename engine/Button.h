@@ -1,0 +1,25 @@
+#pragma once
+// A clickable element: a press and release over the node's rectangle (found through an
+// image or text that takes the pointer, on this node or a child) runs the click handler.
+#include <functional>
+
+#include "engine/Component.h"
+
+namespace eng {
+
+class Button : public CloneableComponent<Button> {
+public:
+    bool interactable() const { return interactable_; }
+    void SetInteractable(bool on) { interactable_ = on; }
+    void SetOnClick(std::function<void()> f) { onClick_ = std::move(f); }
+    // Adds a handler after the existing ones.
+    void AddOnClick(std::function<void()> f);
+    // Runs the handlers, as a click would (nothing when not interactable).
+    void Click();
+
+private:
+    bool interactable_ = true;
+    std::function<void()> onClick_;
+};
+
+}  // namespace eng

@@ -1,0 +1,53 @@
+#pragma once
+// Behaviour attached to a scene node. Engine widgets (images, texts, buttons, ...) and every
+// game service or panel are components.
+#include <memory>
+
+namespace eng {
+
+class Node;
+
+class Component {
+public:
+    virtual ~Component() = default;
+
+    Node* node() const { return node_; }
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+
+    // Runs once, right when the component is added to its node (the creation hook).
+    virtual void Awake() {}
+    // Runs once before the first Update the component receives.
+    virtual void Start() {}
+    // Per-frame step while the node is active in the hierarchy and the component enabled.
+    virtual void Update(float /*dt*/) {}
+    // Runs when the node (or the component) is destroyed, before memory is released.
+    virtual void OnDestroy() {}
+
+    // App lifecycle, delivered to every component of the scene.
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    // Template cloning copies engine widgets; game components return nullptr and are attached
+    // by the code that clones the template.
+    virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+
+private:
+    friend class Node;
+    friend class Scene;
+    Node* node_ = nullptr;
+    bool enabled_ = true;
+    bool started_ = false;
+};
+
+// Copyable widgets derive from this to be cloned with their template.
+template <class T>
+class CloneableComponent : public Component {
+public:
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<T>(static_cast<const T&>(*this));
+    }
+};
+
+}  // namespace eng

@@ -1,0 +1,30 @@
+#pragma once
+// Easing curves by name. Each maps progress 0..1 to eased progress (Back curves overshoot).
+#include <optional>
+#include <string_view>
+
+namespace eng {
+
+enum class Ease {
+    Linear,
+    InSine, OutSine, InOutSine,
+    InQuad, OutQuad, InOutQuad,
+    InCubic, OutCubic, InOutCubic,
+    InQuart, OutQuart, InOutQuart,
+    InQuint, OutQuint, InOutQuint,
+    InExpo, OutExpo, InOutExpo,
+    InCirc, OutCirc, InOutCirc,
+    InBack, OutBack, InOutBack,
+    InElastic, OutElastic, InOutElastic,
+    InBounce, OutBounce, InOutBounce,
+};
+
+// The ease a tween has unless it sets another.
+inline constexpr Ease kDefaultEase = Ease::OutQuad;
+
+float Evaluate(Ease ease, float t);
+// "OutBack" -> Ease::OutBack; unknown names give nullopt.
+std::optional<Ease> EaseFromName(std::string_view name);
+std::string_view EaseName(Ease ease);
+
+}  // namespace eng

@@ -1,0 +1,127 @@
+#pragma once
+// The engine: owns the scene and every engine service, and runs frames.
+//
+// Order inside one frame (Step):
+//   1. input: the backend's pointer events become this frame's pointer state; app events
+//      (focus, pause, quit) are delivered to every component;
+//   2. pointer events to buttons and scroll views (clicks, drags);
+//   3. per-frame updates of components, in scene order (services first: they live on the
+//      first top-level object, "Main");
+//   4. tweens;
+//   5. timed sequences (routines waiting for seconds or for the next frame);
+//   6. drawing (skipped by the backend when nothing changed);
+//   7. end-of-frame work: routines waiting for the end of the frame, then screen capture;
+//   8. deferred destroys;
+//   9. the preference store commits what the frame wrote.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Backend.h"
+#include "engine/Input.h"
+#include "engine/Platform.h"
+#include "engine/Prefs.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+
+namespace eng {
+
+struct EngineConfig {
+    Vec2 designSize{640, 1136};
+    uint64_t seed = 1;
+    // ":memory:" for a store that lives in memory only; empty = the player's data folder.
+    std::string prefsPath = ":memory:";
+    // Searched in order; empty = the shipped data folder, then the generated assets.
+    std::vector<std::filesystem::path> resourceRoots;
+    // Null = a recording platform (tests); the program passes the desktop platform.
+    std::unique_ptr<Platform> platform;
+};
+
+struct FrameTime {
+    float deltaTime = 0;     // seconds of the frame being run
+    double time = 0;         // engine clock, seconds since start
+    uint64_t frameCount = 0; // frames run so far, this one included
+};
+
+class Engine {
+public:
+    Engine(std::unique_ptr<Backend> backend, EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this run; the last one constructed that is still alive.
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    Scene& scene() { return *scene_; }
+    TweenManager& tweens() { return *tweens_; }
+    RoutineRunner& routines() { return *routines_; }
+    Input& input() { return input_; }
+    PrefStore& prefs() { return *prefs_; }
+    Resources& resources() { return resources_; }
+    Platform& platform() { return *platform_; }
+    AudioDevice& audio() { return backend_->audio(); }
+    Random& random() { return random_; }
+    Backend& backend() { return *backend_; }
+    const FrameTime& time() const { return time_; }
+
+    int targetFrameRate() const { return targetFps_; }
+    void SetTargetFrameRate(int fps);
+
+    // Runs one frame. dt < 0: the headless backend uses 1 / target frame rate; a windowed
+    // run uses the real time since the last frame (capped at 0.1 s).
+    void Step(float dt = -1);
+    // Runs frames at the target rate until Quit() (or the backend's quit event), or
+    // until `keepGoing` returns false. Sleeps between frames when windowed.
+    void Run(const std::function<bool()>& keepGoing = {});
+    void Quit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    // Captures the screen at the end of this frame into WritableDir()/fileName; the callback
+    // gets whether it worked and the file's path.
+    void CaptureScreenshot(std::string fileName,
+                           std::function<void(bool ok, const std::filesystem::path&)> done = {});
+
+    // Number of frames in which the backend was asked to draw a changed scene.
+    uint64_t changedFrames() const { return changedFrames_; }
+
+private:
+    void DispatchAppEvent(AppEvent e);
+    void DispatchPointer();
+    void UpdateComponents();
+
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<RoutineRunner> routines_;
+    std::unique_ptr<PrefStore> prefs_;
+    std::unique_ptr<Platform> platform_;
+    Input input_;
+    Resources resources_;
+    Random random_;
+    FrameTime time_;
+    int targetFps_ = 60;
+    bool quit_ = false;
+    double lastFrameStart_ = -1;
+    uint64_t drawnRevision_ = 0;
+    uint64_t changedFrames_ = 0;
+    struct Capture {
+        std::string file;
+        std::function<void(bool, const std::filesystem::path&)> done;
+    };
+    std::vector<Capture> captures_;
+    struct PointerTarget;
+    std::unique_ptr<PointerTarget> pointer_;
+    Engine* previous_ = nullptr;
+};
+
+// Shorthands for game code.
+inline Engine& Current() { return Engine::Current(); }
+
+}  // namespace eng

@@ -1,0 +1,61 @@
+#pragma once
+// Services of the device the game runs on.
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct LocalDateTime {
+    int year = 1970, month = 1, day = 1;  // month 1..12
+    int hour = 0, minute = 0, second = 0;
+    int dayOfYear = 1;  // 1..366
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    // Language tag of the system's preferred locale, e.g. "en", "zh-Hans", "zh-Hant";
+    // an override set by the program wins.
+    virtual std::string SystemLanguage() const = 0;
+    virtual LocalDateTime Now() const = 0;
+    virtual void Vibrate() = 0;
+    virtual void OpenURL(const std::string& url) = 0;
+    virtual void Share(const std::string& text, const std::string& picturePath) = 0;
+    // Where the app may write files (screenshots); created on demand.
+    virtual std::filesystem::path WritableDir() const = 0;
+
+    void SetLanguageOverride(std::string lang) { langOverride_ = std::move(lang); }
+
+protected:
+    std::string langOverride_;
+};
+
+// Desktop: language from LANGUAGE/LC_ALL/LC_MESSAGES/LANG, the system clock, URLs through
+// xdg-open (run without a shell), vibration and share written to the log.
+std::unique_ptr<Platform> MakeDesktopPlatform(std::filesystem::path writableDir);
+
+// For tests: a fixed language and clock, and a record of every call.
+class RecordingPlatform : public Platform {
+public:
+    explicit RecordingPlatform(std::filesystem::path writableDir = {});
+    std::string SystemLanguage() const override;
+    LocalDateTime Now() const override { return now; }
+    void Vibrate() override { ++vibrations; }
+    void OpenURL(const std::string& url) override { urls.push_back(url); }
+    void Share(const std::string& text, const std::string& picturePath) override {
+        shares.push_back({text, picturePath});
+    }
+    std::filesystem::path WritableDir() const override { return writable; }
+
+    std::string language = "en";
+    LocalDateTime now{2026, 12, 22, 12, 0, 0, 356};
+    int vibrations = 0;
+    std::vector<std::string> urls;
+    std::vector<std::pair<std::string, std::string>> shares;
+    std::filesystem::path writable;
+};
+
+}  // namespace eng

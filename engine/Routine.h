@@ -1,0 +1,107 @@
+#pragma once
+// Timed sequences as C++20 coroutines: "wait, then go on".
+//
+//   eng::Routine GameManager::Loading() {
+//       co_await eng::WaitSeconds{3};
+//       ShowHome();
+//   }
+//   eng::Current().routines().Start(Loading(), this);
+//
+// A routine runs at once up to its first wait. WaitSeconds resumes it in the sequence step
+// of the first frame at which that much engine time has passed; WaitFrame in the next
+// frame's sequence step; WaitEndOfFrame at the end of the current frame (after drawing).
+//
+// Write routines as member functions or free functions taking their inputs by value: a
+// coroutine made from a temporary lambda with captures outlives its captures.
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace eng {
+
+struct WaitSeconds {
+    float seconds;
+};
+struct WaitFrame {};
+struct WaitEndOfFrame {};
+
+class Routine {
+public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    enum class Wake { Now, Seconds, NextFrame, EndOfFrame };
+    struct promise_type {
+        Wake wake = Wake::Now;
+        double wakeTime = 0;  // engine time to resume at, for Seconds
+        float waitSeconds = 0;
+        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+        std::suspend_always await_transform(WaitSeconds w) {
+            wake = Wake::Seconds;
+            waitSeconds = w.seconds;
+            return {};
+        }
+        std::suspend_always await_transform(WaitFrame) {
+            wake = Wake::NextFrame;
+            return {};
+        }
+        std::suspend_always await_transform(WaitEndOfFrame) {
+            wake = Wake::EndOfFrame;
+            return {};
+        }
+    };
+
+    Routine() = default;
+    explicit Routine(Handle h) : h_(h) {}
+    Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
+    Routine& operator=(Routine&& o) noexcept;
+    Routine(const Routine&) = delete;
+    ~Routine();
+    Handle release() {
+        auto h = h_;
+        h_ = {};
+        return h;
+    }
+
+private:
+    Handle h_{};
+};
+
+using RoutineId = uint64_t;
+
+class RoutineRunner {
+public:
+    explicit RoutineRunner(const double* clock) : clock_(clock) {}
+    ~RoutineRunner();
+
+    // Runs the routine up to its first wait and keeps it for later frames. `owner` lets all
+    // routines of an object be stopped together. Returns 0 if it finished at once.
+    RoutineId Start(Routine r, const void* owner = nullptr);
+    // Calls `f` after `seconds` of engine time (0: in the next sequence step).
+    RoutineId After(float seconds, std::function<void()> f, const void* owner = nullptr);
+    bool Stop(RoutineId id);
+    int StopAll(const void* owner);
+    void StopEverything();
+    bool running(RoutineId id) const;
+    size_t count() const;
+
+    // Frame steps, called by the engine.
+    void StepFrame();      // resumes routines whose time or frame has come
+    void StepEndOfFrame(); // resumes routines waiting for the end of the frame
+
+private:
+    struct Entry;
+    void ResumeAndFile(std::unique_ptr<Entry> e);
+    const double* clock_;
+    RoutineId next_ = 0;
+    std::vector<std::unique_ptr<Entry>> waiting_;
+    std::vector<std::unique_ptr<Entry>> endOfFrame_;
+};
+
+}  // namespace eng

@@ -1,0 +1,50 @@
+#pragma once
+// No window, no sound device: a virtual clock that moves only when the engine waits for the
+// next frame, pointer input fed by the test or script, and a recording audio device.
+#include <deque>
+#include <filesystem>
+#include <functional>
+
+#include "engine/Backend.h"
+#include "engine/Input.h"
+
+namespace eng {
+
+class HeadlessBackend : public Backend {
+public:
+    bool headless() const override { return true; }
+    double Now() override { return clock_; }
+    void Poll(Input& input, std::vector<AppEvent>& events) override;
+    void Render(Scene& scene, bool changed) override;
+    bool Capture(const std::filesystem::path& file) override;
+    void WaitUntil(double deadline) override {
+        if (deadline > clock_) clock_ = deadline;
+    }
+    AudioDevice& audio() override { return audio_; }
+    RecordingAudio& recordingAudio() { return audio_; }
+
+    // Scripted input: events are delivered at the next frame's input step.
+    void Press(Vec2 screen) { pointer_.push_back({PointerEvent::Kind::Down, screen}); }
+    void Move(Vec2 screen) { pointer_.push_back({PointerEvent::Kind::Move, screen}); }
+    void Release(Vec2 screen) { pointer_.push_back({PointerEvent::Kind::Up, screen}); }
+    void SendAppEvent(AppEvent e) { app_.push_back(e); }
+
+    // Optional renderer for captures and render tests (e.g. a software renderer); without
+    // one, Capture writes nothing and reports failure.
+    using Renderer = std::function<bool(Scene&, const std::filesystem::path* captureTo)>;
+    void SetRenderer(Renderer r) { renderer_ = std::move(r); }
+
+    uint64_t renderCalls() const { return renderCalls_; }
+    uint64_t changedRenders() const { return changedRenders_; }
+
+private:
+    double clock_ = 0;
+    std::deque<PointerEvent> pointer_;
+    std::deque<AppEvent> app_;
+    RecordingAudio audio_;
+    Renderer renderer_;
+    Scene* lastScene_ = nullptr;
+    uint64_t renderCalls_ = 0, changedRenders_ = 0;
+};
+
+}  // namespace eng

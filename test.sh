@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test. With --sanitize the build goes to
+# build-asan/ with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh --test
+if [[ "${1:-}" == "--sanitize" ]]; then
+  export BUILD_DIR=build-asan
+  scripts/build.sh -DCMAKE_BUILD_TYPE=Debug -DPLINKORO_SANITIZE=ON -DPLINKORO_BENCH=OFF
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+else
+  export BUILD_DIR=build
+  scripts/build.sh
+fi
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
