@@ -8,8 +8,10 @@
 //   eng::Current().routines().Start(Loading(), this);
 //
 // A routine runs at once up to its first wait. WaitSeconds resumes it in the sequence step
-// of the first frame at which that much engine time has passed; WaitFrame in the next
-// frame's sequence step; WaitEndOfFrame at the end of the current frame (after drawing).
+// of the first later frame at which that much engine time has passed since the wait began
+// (WaitSeconds{0} is the next frame); WaitFrame in the next frame's sequence step;
+// WaitEndOfFrame at the end of the current frame (after drawing), or of the next frame when
+// awaited during the end-of-frame step itself. A routine that throws is logged and ends.
 //
 // Write routines as member functions or free functions taking their inputs by value: a
 // coroutine made from a temporary lambda with captures outlives its captures.
@@ -77,7 +79,10 @@ using RoutineId = uint64_t;
 
 class RoutineRunner {
 public:
-    explicit RoutineRunner(const double* clock) : clock_(clock) {}
+    // `clock`: the engine time, read at every wait and step (may be null: time stays 0).
+    explicit RoutineRunner(const double* clock);
+    RoutineRunner(const RoutineRunner&) = delete;
+    RoutineRunner& operator=(const RoutineRunner&) = delete;
     ~RoutineRunner();
 
     // Runs the routine up to its first wait and keeps it for later frames. `owner` lets all
@@ -85,23 +90,39 @@ public:
     RoutineId Start(Routine r, const void* owner = nullptr);
     // Calls `f` after `seconds` of engine time (0: in the next sequence step).
     RoutineId After(float seconds, std::function<void()> f, const void* owner = nullptr);
+    // Stopping destroys the routine's frame. A routine that is running right now (one that
+    // stops itself, or the one that started the caller) ends at its next wait instead.
     bool Stop(RoutineId id);
+    // Stops every routine of `owner`; routines started without an owner are not matched.
     int StopAll(const void* owner);
     void StopEverything();
     bool running(RoutineId id) const;
     size_t count() const;
 
     // Frame steps, called by the engine.
-    void StepFrame();      // resumes routines whose time or frame has come
-    void StepEndOfFrame(); // resumes routines waiting for the end of the frame
+    void StepFrame();       // resumes routines whose time or frame has come
+    void StepEndOfFrame();  // resumes routines waiting for the end of the frame
 
 private:
     struct Entry;
     void ResumeAndFile(std::unique_ptr<Entry> e);
+    Entry* Find(RoutineId id) const;
+    void StopEntry(Entry& e);
+    // The frame a wait filed now belongs to: the one whose sequence step has run, or the
+    // coming one if this frame's has not run yet.
+    uint64_t FilingFrame() const { return afterStep_ ? frames_ : frames_ + 1; }
+    double Now() const { return clock_ ? *clock_ : 0; }
+
     const double* clock_;
     RoutineId next_ = 0;
+    uint64_t frames_ = 0;     // sequence steps run so far
+    bool afterStep_ = false;  // between this frame's sequence step and its end
+    int depth_ = 0;           // nesting of steps; lists are compacted only at depth 0
+    // Entries may be null (taken out to resume) or stopped until the next compaction.
     std::vector<std::unique_ptr<Entry>> waiting_;
     std::vector<std::unique_ptr<Entry>> endOfFrame_;
+    std::vector<std::unique_ptr<Entry>> endBatch_;  // the end-of-frame list being resumed
+    std::vector<Entry*> resuming_;                  // routines running right now, innermost last
 };
 
 }  // namespace eng
