@@ -1,0 +1,126 @@
+#pragma once
+// The rules of one merge resolution pass, as a pure function over the numbers on the board.
+//
+// The play service drives its bricks and animations from the plan computed here, and the
+// bot and the level checker simulate whole shots with the same code, so there is exactly one
+// place where weights, chain counts, decisions and the over-limit test are decided.
+//
+// A board is five columns of numbers, index 0 at the top of each column. A missing column is
+// an empty one: it has no bricks and so no neighbours.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace MergeRules {
+
+inline constexpr int kColumnCount = 5;
+inline constexpr int kMaxValue = 8192;        // highest regular number
+inline constexpr int kMaxValueScore = 20000;  // score of a merge beyond kMaxValue
+inline constexpr int kBonusMarker = -1;       // left behind by the bonus clear-out
+// A merge result is held below this so that huge chains cannot overflow; anything above
+// kMaxValue is an over-limit merge anyway.
+inline constexpr int kNumberCeiling = 1 << 30;
+// Numbers 2, 4, ... 8192: the merge counters and draw weights have one entry each.
+inline constexpr int kValueCount = 13;
+
+// Direction a brick moves into its neighbour; the values are those of Brick::MoveToCombine.
+enum class Dir : int { None = 0, Left = 1, Right = 2, Up = 3, Down = 4 };
+
+enum class Action : uint8_t {
+    Rest,    // no equal neighbour: not in the change list
+    Centre,  // absorbs its group; its number grows by 2^weight on the next pass
+    Move,    // slides one slot towards `dir` and is removed on the next pass
+};
+
+struct BrickPlan {
+    int weight = 0;  // equal neighbours, plus the chain count for a centre
+    Action action = Action::Rest;
+    Dir dir = Dir::None;
+};
+
+struct Slot {
+    int column = 0;
+    int index = 0;
+};
+
+using Board = std::array<std::vector<int>, kColumnCount>;
+
+// The outcome of one pass over a board on which nothing is waiting to be removed.
+struct PassPlan {
+    // Highest number met by the over-limit walk (the milestone messages read it).
+    int maxNumber = 0;
+    // Some column holds a number above kMaxValue: markIndex[c] is the first such index in
+    // column c (-1 for none); those bricks become kBonusMarker and the clear-out follows.
+    // No weights or decisions are made in that case.
+    bool overLimit = false;
+    std::array<int, kColumnCount> markIndex{-1, -1, -1, -1, -1};
+    // Bricks with at least one equal neighbour, in walk order (columns 0..4, top down).
+    std::vector<Slot> changeList;
+    // Per column, per index.
+    std::array<std::vector<BrickPlan>, kColumnCount> bricks;
+    int centres = 0;
+    // Scratch of the chain counts, kept here so that a reused plan does not allocate.
+    std::array<std::vector<uint8_t>, kColumnCount> marks;
+
+    bool changed() const { return !changeList.empty(); }
+};
+
+// Two bricks merge only when they carry the same number and it is a real one (above 0):
+// bonus markers and empty numbers never merge.
+constexpr bool Equal(int a, int b) {
+    return a == b && a > 0;
+}
+
+// One pass: over-limit test, weights, decisions and chain counts. `plan` is overwritten;
+// its buffers are reused, so a long-lived plan does not allocate once warmed up.
+void ResolvePass(const Board& board, int lastColumn, PassPlan& plan);
+
+// The chain count of a centre on a board whose weights are `bricks`: one for every connector
+// (weight >= 2, same number) reached from the centre through connectors, each brick counted
+// at most once. ResolvePass adds it to a centre's weight when its best neighbour weighs 2+.
+int ChainCount(const Board& board, const std::array<std::vector<BrickPlan>, kColumnCount>& bricks,
+               Slot centre);
+
+// number * 2^count, held at kNumberCeiling. count 0 gives the number unchanged.
+int AppliedNumber(int number, int count);
+// What a centre that has just become `newNumber` scores.
+constexpr int MergeScore(int newNumber) {
+    return newNumber > kMaxValue ? kMaxValueScore : newNumber;
+}
+// How far a centre that has just become `newNumber` lifts the board: log2(n) * factor.
+float MergePushBack(int newNumber, float combineValue);
+// Index 0..12 of a regular number 2..8192, or -1.
+int ValueIndex(int number);
+
+// --- Whole-shot simulation for the bot and the level checker ------------------------------
+
+struct SimState {
+    Board board;
+    float downValue = 0;
+    int score = 0;
+    // Bricks produced by merges, for the numbers 2..8192 (index by ValueIndex).
+    std::array<int, kValueCount> produced{};
+};
+
+struct ShotParams {
+    float hitValue = 12;     // push-back of a landed shot
+    float combineValue = 6;  // push-back factor of a merge
+};
+
+struct ShotOutcome {
+    int scoreGained = 0;
+    int merges = 0;      // centres applied
+    int passes = 0;      // resolution passes that started animations
+    bool bonus = false;  // the bonus clear-out ran
+    int maxNumber = 0;   // highest number seen by the last (settling) pass
+    // Time the board spends animating before it is settled again: the shot's flight, then
+    // one move and one closing-up per merge step (each 0.5 s with the default brick).
+    float animSeconds = 0;
+};
+
+// Plays a shot of `value` into `column` to rest with the same rules as the play service:
+// landing push-back, passes until settled, merges applied, over-limit bonus clear-out.
+// Sinking while bricks move is not modelled.
+ShotOutcome SimulateShot(SimState& state, int column, int value, const ShotParams& params = {});
+
+}  // namespace MergeRules
