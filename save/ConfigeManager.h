@@ -1,0 +1,52 @@
+#pragma once
+// The configured skins and the picture lookup in the skin in use, plus the screen capture
+// used for sharing.
+#include <filesystem>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/MonoSingleton.h"
+#include "engine/Sprite.h"
+#include "save/SkinInfo.h"
+#include "save/SkinType.h"
+
+class ConfigeManager : public Toolkit::MonoSingleton<ConfigeManager> {
+public:
+    // Name of the skin list table under "Json/".
+    static constexpr std::string_view kSkinListTable = "SkinList";
+
+    // Builds the index of the skin list. When the scene has not set a list, the shipped
+    // table is read first.
+    void Init() override;
+
+    // The skin list, in display order. Set before Init to replace the shipped one.
+    std::vector<SkinInfo>& Config() { return m_ConfigList; }
+    // The entry of a skin, or null when the skin is not configured.
+    SkinInfo* Find(SkinType type);
+
+    // The picture `name` of the skin in use, falling back to the base skin; null when the
+    // skin in use is not configured or neither skin has the picture.
+    eng::SpritePtr GetSpriteByName(std::string_view name);
+    eng::SpritePtr GetValueIcon(int value);
+
+    // Pictures come from the resources directly, so nothing ever has to be waited for.
+    bool IsABComplete() const { return true; }
+
+    // Captures the screen at the end of this frame into the share file, then runs
+    // `callback` (also when the capture failed: the game must go on).
+    void CaptureScreenshot(std::function<void()> callback);
+    const eng::SpritePtr& WinTexture() const { return m_WinTexture; }
+    static constexpr std::string_view kCaptureFile = "Plinkoro-GameOver-Screen.png";
+
+    // Reads the skin list table; entries that cannot be read are skipped and logged.
+    static std::vector<SkinInfo> ReadSkinList(std::string_view json);
+
+    std::vector<SkinInfo> m_ConfigList;
+    // Skin -> position in m_ConfigList (positions stay valid if the list grows later).
+    std::unordered_map<SkinType, size_t> m_ConfigDic;
+    int success = 0;
+    std::function<void()> m_CallBack;
+    eng::SpritePtr m_WinTexture;
+};
