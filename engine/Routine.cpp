@@ -62,6 +62,9 @@ void Compact(V& list) {
 
 }  // namespace
 
+// The clock is not read here: the engine may hand it over before it is initialised.
+RoutineRunner::RoutineRunner(const double* clock) : clock_(clock) {}
+
 RoutineRunner::~RoutineRunner() {
     StopEverything();
 }
@@ -199,7 +202,7 @@ size_t RoutineRunner::count() const {
 
 void RoutineRunner::StepFrame() {
     ++frames_;
-    afterStep_ = true;
+    stepClock_ = Now();
     ++depth_;
     const double now = Now();
     // Only entries filed before this step; those filed while it runs wait for a later frame
@@ -228,7 +231,6 @@ void RoutineRunner::StepEndOfFrame() {
     endBatch_.clear();
     --depth_;
     if (depth_ == 0) Compact(endOfFrame_);
-    afterStep_ = false;
 }
 
 }  // namespace eng

@@ -108,16 +108,17 @@ private:
     void ResumeAndFile(std::unique_ptr<Entry> e);
     Entry* Find(RoutineId id) const;
     void StopEntry(Entry& e);
-    // The frame a wait filed now belongs to: the one whose sequence step has run, or the
-    // coming one if this frame's has not run yet.
-    uint64_t FilingFrame() const { return afterStep_ ? frames_ : frames_ + 1; }
+    // The frame a wait filed now belongs to. The engine clock moves at the start of a frame:
+    // if it has moved since the last sequence step we are early in a new frame (its updates),
+    // otherwise still in the frame of that step (drawing, end of frame, between frames).
+    uint64_t FilingFrame() const { return Now() > stepClock_ ? frames_ + 1 : frames_; }
     double Now() const { return clock_ ? *clock_ : 0; }
 
     const double* clock_;
     RoutineId next_ = 0;
-    uint64_t frames_ = 0;     // sequence steps run so far
-    bool afterStep_ = false;  // between this frame's sequence step and its end
-    int depth_ = 0;           // nesting of steps; lists are compacted only at depth 0
+    uint64_t frames_ = 0;   // sequence steps run so far
+    double stepClock_ = 0;  // the clock at the last sequence step (it starts at 0)
+    int depth_ = 0;         // nesting of steps; lists are compacted only at depth 0
     // Entries may be null (taken out to resume) or stopped until the next compaction.
     std::vector<std::unique_ptr<Entry>> waiting_;
     std::vector<std::unique_ptr<Entry>> endOfFrame_;
