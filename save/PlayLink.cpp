@@ -39,5 +39,9 @@ bool CurrentLevel(LevelStart&) {
     return false;
 }
 void ShowGameOverMoneyAnim() {}
+eng::Vec3 BrickMapPos(int array, int index) {
+    return {-210.f + 105.f * array, -57.f - 105.f * index, 0};
+}
+void AddGameTime(int) {}
 
 }  // namespace play_link

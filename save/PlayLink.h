@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/ValuePer.h"
+#include "engine/Math.h"
 
 namespace play_link {
 
@@ -34,5 +35,9 @@ struct LevelStart {
 bool CurrentLevel(LevelStart& out);
 
 void ShowGameOverMoneyAnim();
+
+// The board slot position in the board container's space.
+eng::Vec3 BrickMapPos(int array, int index);
+void AddGameTime(int seconds);
 
 }  // namespace play_link
