@@ -102,6 +102,7 @@ struct TweenManager::Impl {
     bool stepping = false;
     Random fallbackRandom{1};
 
+    Impl() { spare.reserve(kMaxSpare); }
     ~Impl() {
         for (auto& c : cores) {
             c->dead = true;
@@ -471,6 +472,33 @@ TweenRef TweenManager::Add(std::shared_ptr<TweenCore> c) {
     impl_->cores.push_back(c);
     ++impl_->alive;
     return TweenRef(std::move(c));
+}
+
+TweenRef TweenManager::Value(float from, float to, float duration,
+                             std::function<void(float)> setter, const void* target, Node* owner) {
+    auto c = impl_->New();
+    c->kind = Kind::Value;
+    c->fixedFrom = true;
+    c->from[0] = from;
+    c->to[0] = to;
+    c->duration = duration;
+    c->setter = std::move(setter);
+    c->target = target;
+    c->owner = owner;
+    return Add(std::move(c));
+}
+
+TweenRef TweenManager::Custom(std::function<float()> getter, float to, float duration,
+                              std::function<void(float)> setter, const void* target, Node* owner) {
+    auto c = impl_->New();
+    c->kind = Kind::Value;
+    c->getter = std::move(getter);
+    c->to[0] = to;
+    c->duration = duration;
+    c->setter = std::move(setter);
+    c->target = target;
+    c->owner = owner;
+    return Add(std::move(c));
 }
 
 TweenRef TweenManager::MoveLocal(Node* n, Vec3 to, float duration) {
