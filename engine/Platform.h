@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -34,13 +35,23 @@ protected:
 };
 
 // Desktop: language from LANGUAGE/LC_ALL/LC_MESSAGES/LANG, the system clock, URLs through
-// xdg-open (run without a shell), vibration and share written to the log.
-std::unique_ptr<Platform> MakeDesktopPlatform(std::filesystem::path writableDir);
+// xdg-open (run without a shell; only http:, https: and mailto: links), vibration and share
+// written to the log. `urlOpener` is the program given the URL as its one argument.
+std::unique_ptr<Platform> MakeDesktopPlatform(std::filesystem::path writableDir,
+                                              std::string urlOpener = "xdg-open");
 
-// For tests: a fixed language and clock, and a record of every call.
+// Maps a POSIX locale name or language tag ("zh_TW.UTF-8", "fr_FR", "zh-Hant", "C") to the
+// tags the game knows: "zh-Hant", "zh-Hans", or the language code ("en" for C/POSIX/empty).
+std::string LanguageTagFromLocale(std::string_view locale);
+
+// For tests: a fixed language and clock, and a record of every call. Without a folder it
+// writes into a fresh temporary folder of its own, removed again when it is destroyed.
 class RecordingPlatform : public Platform {
 public:
     explicit RecordingPlatform(std::filesystem::path writableDir = {});
+    ~RecordingPlatform() override;
+    RecordingPlatform(const RecordingPlatform&) = delete;
+    RecordingPlatform& operator=(const RecordingPlatform&) = delete;
     std::string SystemLanguage() const override;
     LocalDateTime Now() const override { return now; }
     void Vibrate() override { ++vibrations; }
@@ -48,7 +59,8 @@ public:
     void Share(const std::string& text, const std::string& picturePath) override {
         shares.push_back({text, picturePath});
     }
-    std::filesystem::path WritableDir() const override { return writable; }
+    // Created on demand.
+    std::filesystem::path WritableDir() const override;
 
     std::string language = "en";
     LocalDateTime now{2026, 12, 22, 12, 0, 0, 356};
@@ -56,6 +68,9 @@ public:
     std::vector<std::string> urls;
     std::vector<std::pair<std::string, std::string>> shares;
     std::filesystem::path writable;
+
+private:
+    bool ownsWritable_ = false;
 };
 
 }  // namespace eng

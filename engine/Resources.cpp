@@ -1,0 +1,161 @@
+#include "engine/Resources.h"
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace eng {
+
+namespace {
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        log::Error("resources: cannot open " + file.string());
+        return std::nullopt;
+    }
+    std::string data;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec) data.reserve(static_cast<size_t>(size));
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        log::Error("resources: read error in " + file.string());
+        return std::nullopt;
+    }
+    return data;
+}
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+uint32_t BigEndian32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+}  // namespace
+
+void Resources::AddRoot(std::filesystem::path root) {
+    roots_.push_back(std::move(root));
+}
+
+bool Resources::IsSafeRelativePath(std::string_view path) {
+    if (path.empty() || path.front() == '/') return false;
+    if (path.find('\\') != std::string_view::npos) return false;
+    if (path.find('\0') != std::string_view::npos) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (path.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::optional<std::filesystem::path> Resources::Resolve(
+    std::string_view path, std::initializer_list<std::string_view> extensions) const {
+    if (!IsSafeRelativePath(path)) {
+        log::Warn("resources: refusing path outside the resource folders: " +
+                  std::string(path.substr(0, path.find('\0'))));
+        return std::nullopt;
+    }
+    std::string name;
+    for (const auto& root : roots_) {
+        for (std::string_view ext : extensions) {
+            name.assign(path);
+            name.append(ext);
+            std::filesystem::path candidate = root / name;
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) const {
+    auto file = Resolve(path, {"", ".json", ".txt"});
+    if (!file) return std::nullopt;
+    auto text = ReadWholeFile(*file);
+    if (text && text->starts_with("\xEF\xBB\xBF")) text->erase(0, 3);
+    return text;
+}
+
+std::optional<std::string> Resources::LoadBytes(std::string_view path) const {
+    auto file = Resolve(path, {"", ".bytes", ".bin", ".assetbundle"});
+    if (!file) return std::nullopt;
+    return ReadWholeFile(*file);
+}
+
+SpritePtr Resources::LoadSprite(std::string_view path) {
+    std::string key(path);
+    if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+
+    if (!IsSafeRelativePath(path)) {
+        if (reported_.insert(key).second)
+            log::Warn("resources: refusing picture path outside the resource folders: " +
+                      key.substr(0, key.find('\0')));
+        return nullptr;
+    }
+    std::optional<std::filesystem::path> file;
+    if (EndsWith(path, ".png"))
+        file = Resolve(path, {""});
+    else
+        file = Resolve(path, {".png"});
+    int w = 0, h = 0;
+    if (!file || !ReadPngSize(*file, w, h)) {
+        // Skins lack some pictures by design and panels ask again every refresh: say it once.
+        if (reported_.insert(key).second) {
+            if (file)
+                log::Error("resources: not a PNG picture: " + file->string());
+            else
+                log::Warn("resources: no picture " + key);
+        }
+        return nullptr;
+    }
+    auto sprite = std::make_shared<Sprite>(key, *file, w, h);
+    sprites_.emplace(std::move(key), sprite);
+    return sprite;
+}
+
+size_t Resources::UnloadUnused() {
+    size_t dropped = 0;
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        if (it->second.use_count() == 1) {
+            it = sprites_.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
+}
+
+bool ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
+    // Signature (8 bytes), then the first chunk, which must be IHDR: length 13, type, width,
+    // height (big-endian).
+    static constexpr std::array<unsigned char, 8> kSignature = {0x89, 'P',  'N',  'G',
+                                                                '\r', '\n', 0x1A, '\n'};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::array<unsigned char, 24> head{};
+    in.read(reinterpret_cast<char*>(head.data()), head.size());
+    if (in.gcount() != static_cast<std::streamsize>(head.size())) return false;
+    for (size_t i = 0; i < kSignature.size(); ++i)
+        if (head[i] != kSignature[i]) return false;
+    if (BigEndian32(&head[8]) != 13 || head[12] != 'I' || head[13] != 'H' || head[14] != 'D' ||
+        head[15] != 'R')
+        return false;
+    const uint32_t w = BigEndian32(&head[16]);
+    const uint32_t h = BigEndian32(&head[20]);
+    if (w == 0 || h == 0 || w > INT32_MAX || h > INT32_MAX) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+}  // namespace eng
