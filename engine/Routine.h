@@ -111,6 +111,8 @@ private:
     // The frame a wait filed now belongs to. The engine clock moves at the start of a frame:
     // if it has moved since the last sequence step we are early in a new frame (its updates),
     // otherwise still in the frame of that step (drawing, end of frame, between frames).
+    // (So in a frame stepped with dt = 0, a wait filed by the updates counts from the frame
+    // before and WaitFrame resumes in that same frame's step.)
     uint64_t FilingFrame() const { return Now() > stepClock_ ? frames_ + 1 : frames_; }
     double Now() const { return clock_ ? *clock_ : 0; }
 

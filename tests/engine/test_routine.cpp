@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/Component.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Routine.h"
+#include "engine/headless/HeadlessBackend.h"
 
 namespace {
 
@@ -266,6 +270,80 @@ TEST(Routine, RunnerDestroysWaitingFramesWhenItGoes) {
     }
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(resumed, 0);
+}
+
+// --- Through a headless engine at 30 fps ----------------------------------------------
+
+struct EngineRoutines : ::testing::Test {
+    eng::HeadlessBackend* backend = nullptr;
+    std::unique_ptr<eng::Engine> engine;
+    EngineRoutines() {
+        auto b = std::make_unique<eng::HeadlessBackend>();
+        backend = b.get();
+        engine = std::make_unique<eng::Engine>(std::move(b));
+        engine->SetTargetFrameRate(30);
+    }
+};
+
+struct Seen {
+    uint64_t frame = 0;
+    uint64_t renders = 0;
+};
+
+Routine RecordAfter(eng::Engine* e, eng::HeadlessBackend* b, int kind, Seen* seen) {
+    if (kind == 0) co_await WaitEndOfFrame{};
+    if (kind == 1) co_await WaitFrame{};
+    if (kind == 2) co_await WaitSeconds{1};
+    *seen = {e->time().frameCount, b->renderCalls()};
+}
+
+TEST_F(EngineRoutines, WaitsResumeAtTheirPlaceInTheFrame) {
+    Seen end, next, second;
+    engine->routines().Start(RecordAfter(engine.get(), backend, 0, &end));
+    engine->routines().Start(RecordAfter(engine.get(), backend, 1, &next));
+    engine->routines().Start(RecordAfter(engine.get(), backend, 2, &second));
+    engine->Step();
+    // The end of the frame comes after drawing; the sequence step before it.
+    EXPECT_EQ(end.frame, 1u);
+    EXPECT_EQ(end.renders, 1u);
+    EXPECT_EQ(next.frame, 1u);
+    EXPECT_EQ(next.renders, 0u);
+    for (int i = 0; i < 28; ++i) engine->Step();
+    EXPECT_EQ(second.frame, 0u);
+    engine->Step();
+    EXPECT_EQ(second.frame, 30u);
+    EXPECT_EQ(engine->routines().count(), 0u);
+}
+
+struct Looper : eng::Component {
+    int* ticks = nullptr;
+    bool* destroyed = nullptr;
+    static Routine Loop(int* ticks, bool* destroyed) {
+        Guard g{destroyed};
+        for (;;) {
+            co_await WaitFrame{};
+            ++*ticks;
+        }
+    }
+    void Start() override { eng::Current().routines().Start(Loop(ticks, destroyed), this); }
+};
+
+TEST_F(EngineRoutines, ADestroyedComponentsRoutinesStop) {
+    int ticks = 0;
+    bool destroyed = false;
+    eng::Node* n = engine->scene().CreateNode("looper");
+    auto* looper = n->AddComponent<Looper>();
+    looper->ticks = &ticks;
+    looper->destroyed = &destroyed;
+    for (int i = 0; i < 5; ++i) engine->Step();
+    EXPECT_GE(ticks, 3);
+    n->Destroy();
+    engine->Step();
+    EXPECT_TRUE(destroyed);
+    int after = ticks;
+    for (int i = 0; i < 5; ++i) engine->Step();
+    EXPECT_EQ(ticks, after);
+    EXPECT_EQ(engine->routines().count(), 0u);
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/OpacityGroup.h"
+#include "engine/Text.h"
 #include "engine/Tween.h"
+#include "engine/headless/HeadlessBackend.h"
 
 namespace {
 
@@ -312,6 +319,203 @@ TEST(TweenRefs, OutliveTheirManagerAndIgnoreCallsOnceFinished) {
     EXPECT_EQ(done, 0);
     EXPECT_EQ(TweenRef().duration(), 0);
     EXPECT_FALSE(TweenRef());
+}
+
+// --- Tweens on the scene, through a headless engine at 30 fps ---------------------------
+
+struct SceneTweens : ::testing::Test {
+    eng::HeadlessBackend* backend = nullptr;
+    std::unique_ptr<eng::Engine> engine;
+
+    explicit SceneTweens(uint64_t seed = 1) { Make(seed); }
+    void Make(uint64_t seed) {
+        auto b = std::make_unique<eng::HeadlessBackend>();
+        backend = b.get();
+        eng::EngineConfig config;
+        config.seed = seed;
+        engine.reset();
+        engine = std::make_unique<eng::Engine>(std::move(b), std::move(config));
+        engine->SetTargetFrameRate(30);
+    }
+    eng::TweenManager& tweens() { return engine->tweens(); }
+    eng::Node* NewNode(const std::string& name, eng::Node* parent = nullptr) {
+        return engine->scene().CreateNode(name, parent);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine->Step();
+    }
+};
+
+TEST_F(SceneTweens, MoveLocalLandsExactlyAndWritesThroughTheNode) {
+    eng::Node* n = NewNode("n");
+    n->SetLocalPosition({10, 20, 0});
+    bool done = false;
+    tweens().MoveLocal(n, {110.3f, -30.7f, 0}, 1).OnComplete([&] {
+        // The final value is in place when the callback runs.
+        EXPECT_EQ(n->localPosition(), (eng::Vec3{110.3f, -30.7f, 0}));
+        done = true;
+    });
+    uint64_t revision = engine->scene().revision();
+    Frames(1);
+    EXPECT_GT(engine->scene().revision(), revision);
+    EXPECT_GT(n->localPosition().x, 10);
+    Frames(28);
+    EXPECT_FALSE(done);
+    Frames(1);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(n->localPosition(), (eng::Vec3{110.3f, -30.7f, 0}));
+    EXPECT_FALSE(tweens().IsTweening(n));
+}
+
+TEST_F(SceneTweens, SingleAxisAndWorldMovesLeaveTheOtherAxesToOtherTweens) {
+    eng::Node* parent = NewNode("parent");
+    parent->SetLocalPosition({100, 0, 0});
+    eng::Node* child = NewNode("child", parent);
+    eng::Node* other = NewNode("other");
+    tweens().MoveLocalX(other, 40, 0.5f);
+    tweens().MoveLocalY(other, -60, 1);
+    tweens().Move(child, {100, 50, 0}, 0.5f);
+    tweens().Scale(parent, 2, 0.5f).SetDelay(1);
+    Frames(15);
+    EXPECT_EQ(other->localPosition().x, 40);
+    EXPECT_EQ(child->localPosition(), (eng::Vec3{0, 50, 0}));
+    tweens().MoveY(child, 0, 0.5f);
+    Frames(15);
+    EXPECT_EQ(other->localPosition(), (eng::Vec3{40, -60, 0}));
+    EXPECT_EQ(child->worldPosition().y, 0);
+    Frames(15);
+    EXPECT_EQ(parent->localScale(), (eng::Vec3{2, 2, 1}));
+}
+
+TEST_F(SceneTweens, RotateShortestOrBeyondOneTurn) {
+    struct Case {
+        float from, to;
+        eng::RotateMode mode;
+        float half, end;
+    };
+    const Case cases[] = {
+        {350, 10, eng::RotateMode::Shortest, 360, 10},  // +20 across 0, not -340
+        {10, 350, eng::RotateMode::Shortest, 0, 350},   // -20
+        {45, 0, eng::RotateMode::Shortest, 22.5f, 0},
+        {0, 720, eng::RotateMode::Beyond360, 360, 720},  // two full turns
+        {0, -360, eng::RotateMode::Beyond360, -180, -360},
+    };
+    for (const Case& c : cases) {
+        eng::Node* n = NewNode("wheel");
+        n->SetRotation(c.from);
+        tweens().Rotate(n, c.to, 1, c.mode).SetEase(Ease::Linear);
+        Frames(15);
+        EXPECT_NEAR(n->rotation(), c.half, 1e-3f) << c.from << " -> " << c.to;
+        Frames(15);
+        EXPECT_EQ(n->rotation(), c.end) << c.from << " -> " << c.to;
+    }
+}
+
+std::vector<eng::Vec3> ShakePath(SceneTweens& s, float duration, eng::Vec3 strength) {
+    eng::Node* n = s.NewNode("view");
+    n->SetLocalPosition({5, 7, 0});
+    s.tweens().ShakePosition(n, duration, strength);
+    std::vector<eng::Vec3> path;
+    for (int i = 0; i < int(std::lround(duration * 30)) + 3; ++i) {
+        s.Frames(1);
+        path.push_back(n->localPosition() - eng::Vec3{5, 7, 0});
+    }
+    return path;
+}
+
+TEST_F(SceneTweens, ShakeStaysWithinItsStrengthFadesAndEndsAtTheStart) {
+    const eng::Vec3 strength{20, 10, 0};
+    std::vector<eng::Vec3> path = ShakePath(*this, 0.5f, strength);  // 15 frames
+    float reach = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const eng::Vec3& d = path[i];
+        EXPECT_LE(std::abs(d.x), strength.x + 1e-3f) << i;
+        EXPECT_LE(std::abs(d.y), strength.y + 1e-3f) << i;
+        EXPECT_EQ(d.z, 0);
+        reach = std::max(reach, std::abs(d.x) / strength.x + std::abs(d.y) / strength.y);
+        // vibrato 10 over 0.5 s: five moves; the last runs at no more than a fifth of the
+        // strength as the shake fades out.
+        if (i >= 12 && i < 15) {
+            EXPECT_LE(std::abs(d.x), strength.x * 0.2f + 1e-3f) << i;
+            EXPECT_LE(std::abs(d.y), strength.y * 0.2f + 1e-3f) << i;
+        }
+    }
+    EXPECT_GT(reach, 0.3f);  // it did shake
+    for (size_t i = 14; i < path.size(); ++i) EXPECT_EQ(path[i], (eng::Vec3{0, 0, 0})) << i;
+    EXPECT_EQ(tweens().activeCount(), 0u);
+}
+
+TEST_F(SceneTweens, ShakeRepeatsWithTheSameSeed) {
+    std::vector<eng::Vec3> first = ShakePath(*this, 1, {30, 30, 0});
+    Make(1);
+    std::vector<eng::Vec3> again = ShakePath(*this, 1, {30, 30, 0});
+    Make(2);
+    std::vector<eng::Vec3> other = ShakePath(*this, 1, {30, 30, 0});
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other);
+}
+
+TEST_F(SceneTweens, TwoShakesInARowRestoreTheSamePlaceWhenCompletedEarly) {
+    eng::Node* n = NewNode("view");
+    n->SetLocalPosition({5, 7, 0});
+    tweens().ShakePosition(n, 1, {20, 20, 0});
+    Frames(4);
+    EXPECT_EQ(tweens().Kill(n, true), 1);
+    EXPECT_EQ(n->localPosition(), (eng::Vec3{5, 7, 0}));
+}
+
+TEST_F(SceneTweens, FadesAndColoursOfImagesTextsAndGroups) {
+    eng::Node* n = NewNode("panel");
+    auto* img = n->AddComponent<eng::Image>();
+    auto* txt = n->AddComponent<eng::Text>();
+    auto* group = n->AddComponent<eng::OpacityGroup>();
+    img->SetColor({0.2f, 0.4f, 0.6f, 1});
+    txt->SetColor({0, 0, 0, 1});
+    tweens().Fade(img, 0, 0.5f);
+    tweens().ColorTo(txt, {1, 0.5f, 0.25f, 0.5f}, 0.5f);
+    tweens().Fade(group, 0.25f, 0.5f);
+    EXPECT_TRUE(tweens().IsTweening(img));
+    EXPECT_TRUE(tweens().IsTweening(txt));
+    EXPECT_FALSE(tweens().IsTweening(n));
+    Frames(8);
+    EXPECT_EQ(img->color().r, 0.2f);  // a fade changes alpha only
+    EXPECT_GT(img->color().a, 0);
+    EXPECT_LT(img->color().a, 1);
+    Frames(7);
+    EXPECT_EQ(img->color(), (eng::Color{0.2f, 0.4f, 0.6f, 0}));
+    EXPECT_EQ(txt->color(), (eng::Color{1, 0.5f, 0.25f, 0.5f}));
+    EXPECT_EQ(group->alpha(), 0.25f);
+    // Widget tweens belong to the widget's node.
+    tweens().Fade(img, 1, 1);
+    tweens().Fade(txt, 1, 1);
+    tweens().MoveLocal(n, {1, 1, 0}, 1);
+    EXPECT_EQ(tweens().KillOwnedBy(n), 3);
+    EXPECT_EQ(tweens().activeCount(), 0u);
+}
+
+TEST_F(SceneTweens, DestroyingANodeKillsItsTweens) {
+    eng::Node* n = NewNode("brick");
+    bool done = false;
+    tweens().MoveLocal(n, {0, 500, 0}, 1).OnComplete([&] { done = true; });
+    tweens().Fade(n->AddComponent<eng::Image>(), 0, 1);
+    Frames(3);
+    n->Destroy();
+    Frames(40);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(tweens().activeCount(), 0u);
+}
+
+TEST_F(SceneTweens, AMissingNodeGivesATweenThatOnlyKeepsTime) {
+    std::vector<std::string> warnings;
+    eng::log::SetSink([&](eng::log::Level l, std::string_view m) {
+        if (l == eng::log::Level::Warning) warnings.emplace_back(m);
+    });
+    bool done = false;
+    tweens().MoveLocal(nullptr, {1, 2, 3}, 0.5f).OnComplete([&] { done = true; });
+    eng::log::SetSink({});
+    Frames(15);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(warnings.size(), 1u);
 }
 
 }  // namespace
