@@ -3,8 +3,8 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "core/DebugTool.h"
 #include "engine/Engine.h"
-#include "engine/Log.h"
 #include "engine/Resources.h"
 #include "save/GameDataManager.h"
 
@@ -15,7 +15,7 @@ void ConfigeManager::Init() {
         if (auto text = eng::Current().resources().LoadText(path)) {
             m_ConfigList = ReadSkinList(*text);
         } else {
-            eng::log::Error("skin list \"Json/SkinList\" is missing: no skin is configured");
+            DebugTool::Error("skin list \"Json/SkinList\" is missing: no skin is configured");
         }
     }
     m_ConfigDic.clear();
@@ -53,7 +53,7 @@ void ConfigeManager::CaptureScreenshot(std::function<void()> callback) {
                 if (eng::ReadPngSize(file, w, h))
                     m_WinTexture = std::make_shared<eng::Sprite>("WinTexture", file, w, h);
             } else {
-                eng::log::Warn("screen capture failed; sharing keeps the last picture");
+                DebugTool::Warn("screen capture failed; sharing keeps the last picture");
             }
             auto call = std::move(m_CallBack);
             m_CallBack = nullptr;
@@ -66,7 +66,7 @@ std::vector<SkinInfo> ConfigeManager::ReadSkinList(std::string_view json) {
     const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
     auto data = doc.is_object() ? doc.find("Data") : doc.end();
     if (doc.is_discarded() || !doc.is_object() || data == doc.end() || !data->is_array()) {
-        eng::log::Error("skin list: no \"Data\" array; no skin is configured");
+        DebugTool::Error("skin list: no \"Data\" array; no skin is configured");
         return list;
     }
     for (const auto& e : *data) {
@@ -83,8 +83,8 @@ std::vector<SkinInfo> ConfigeManager::ReadSkinList(std::string_view json) {
                 price = p->get<int>();
         }
         if (!type || *type == SkinType::unkown || price < 0) {
-            eng::log::Warn("skin list: an entry without a skin name and a price skipped: " +
-                           e.dump());
+            DebugTool::Warn("skin list: an entry without a skin name and a price skipped: " +
+                            e.dump());
             continue;
         }
         list.emplace_back(*type, price);

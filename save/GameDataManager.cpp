@@ -5,15 +5,16 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "core/DebugTool.h"
+#include "core/GameConstant.h"
 #include "engine/Engine.h"
-#include "engine/Log.h"
 #include "save/ConfigeManager.h"
 #include "save/PlayLink.h"
 
 namespace {
 
 constexpr int kColumns = 5;
-constexpr int kMaxValue = 8192;
+constexpr int kMaxValue = GameConstant::BrickMaxValue;
 constexpr int kMergeValues = 13;  // 2, 4, ..., 8192
 
 // Preference keys. They are what the player's store holds: never rename one.
@@ -108,13 +109,7 @@ void ForEachPart(std::string_view text, F&& f) {
 }
 
 void LogBadText(std::string_view key, std::string_view text, std::string_view what) {
-    std::string line = "saved \"";
-    line += key;
-    line += "\" = \"";
-    line += text;
-    line += "\": ";
-    line += what;
-    eng::log::Warn(line);
+    DebugTool::WarnFormat("saved \"{0}\" = \"{1}\": {2}", {key, text, what});
 }
 
 }  // namespace
@@ -145,7 +140,7 @@ void GameDataManager::Init() {
     if (auto text = eng::Current().resources().LoadText(kHardModeFile)) {
         m_HardMode = ReadHardMode(*text);
     } else {
-        eng::log::Error("hard mode tuning \"hardmode\" is missing; hard mode plays like classic");
+        DebugTool::Error("hard mode tuning \"hardmode\" is missing; hard mode plays like classic");
         m_HardMode = HardModeConfig{};
         m_HardMode.drawList = ClassicDrawList();
     }
@@ -713,7 +708,7 @@ bool GameDataManager::IsLevelCourse() const {
 GameDataManager::HardModeConfig GameDataManager::ReadHardMode(std::string_view json) {
     HardModeConfig cfg;
     auto warn = [](std::string_view what) {
-        eng::log::Warn(std::string("hard mode tuning: ") + std::string(what));
+        DebugTool::WarnFormat("hard mode tuning: {0}", {what});
     };
     const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {

@@ -1,47 +1,102 @@
 #include "save/PlayLink.h"
 
-// The board services are not in the tree yet; until they land a save sees no board and
-// level set-up finds no level. Wired to GamePlayManager / GameLevelManger / GameUIManager
-// as soon as their headers exist.
+#include "board/Brick.h"
+#include "board/GameLevelManger.h"
+#include "board/GamePlayManager.h"
 
 namespace play_link {
 
+namespace {
+
+// The play service lives on the game scene; a save made without one (tools, a run that
+// never built the board) simply finds no board.
+GamePlayManager* Play() {
+    return GamePlayManager::HasInstance() ? GamePlayManager::Instance() : nullptr;
+}
+
+}  // namespace
+
 bool BoardColumns(std::map<int, std::vector<int>>& out) {
     out.clear();
-    return false;
+    GamePlayManager* play = Play();
+    if (!play) return false;
+    for (const auto& [col, bricks] : play->BricksDic()) {
+        std::vector<int>& numbers = out[col];
+        numbers.reserve(bricks.size());
+        for (const Brick* b : bricks)
+            if (b) numbers.push_back(b->m_Number);
+    }
+    return true;
 }
+
 const std::map<int, int>* MergeCounts() {
-    return nullptr;
+    GamePlayManager* play = Play();
+    return play ? &play->BrickNumDic() : nullptr;
 }
+
 int ContinueGameTime() {
-    return 0;
+    GamePlayManager* play = Play();
+    return play ? play->ContinueGameTime() : 0;
 }
+
 float DownValue() {
-    return 0;
+    GamePlayManager* play = Play();
+    return play ? play->DownValue() : 0;
 }
+
 float GameTime() {
-    return 0;
+    GamePlayManager* play = Play();
+    return play ? play->GameTime() : 0;
 }
+
 int GetMoney() {
-    return 0;
+    GamePlayManager* play = Play();
+    return play ? play->GetMoney : 0;
 }
-void AddGetMoney(int) {}
-void SetLevelUpContent(bool) {}
-void LevelUpTween() {}
-int LevelCount() {
-    return 0;
+
+void AddGetMoney(int n) {
+    if (GamePlayManager* play = Play()) play->GetMoney += n;
 }
-int CourseProcess() {
-    return 0;
+
+void SetLevelUpContent(bool leapfrog) {
+    if (GamePlayManager* play = Play()) play->SetLevelUpContent(leapfrog);
 }
-void SetCourseProcess(int) {}
-bool CurrentLevel(LevelStart&) {
-    return false;
+
+void LevelUpTween() {
+    if (GamePlayManager* play = Play()) play->LevelUpTween();
 }
-void ShowGameOverMoneyAnim() {}
+
 eng::Vec3 BrickMapPos(int array, int index) {
-    return {-210.f + 105.f * array, -57.f - 105.f * index, 0};
+    return GamePlayManager::GetBrickMapPos(array, index);
 }
-void AddGameTime(int) {}
+
+void AddGameTime(int seconds) {
+    if (GamePlayManager* play = Play()) play->AddGameTime(seconds);
+}
+
+int LevelCount() {
+    return GameLevelManger::Instance()->LevelCount();
+}
+
+int CourseProcess() {
+    return GameLevelManger::Instance()->CourseProcess();
+}
+
+void SetCourseProcess(int step) {
+    GameLevelManger::Instance()->CourseProcess(step);
+}
+
+bool CurrentLevel(LevelStart& out) {
+    GameLevelManger* level = GameLevelManger::Instance();
+    out.drawList = level->CurValuePercent();
+    out.layout = level->CurBricksDic();
+    out.time = level->CurOverTime();
+    out.speedLevel = level->CurSpeedLevel();
+    return true;
+}
+
+// The coin flight into the counter belongs to the screen manager, which does not offer it
+// yet; the coins themselves are already credited when this runs.
+void ShowGameOverMoneyAnim() {}
 
 }  // namespace play_link
