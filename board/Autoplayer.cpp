@@ -1,0 +1,193 @@
+#include "board/Autoplayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/Brick.h"
+#include "board/GameLevelManger.h"
+#include "board/GamePlayManager.h"
+#include "board/Next.h"
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "save/GameDataManager.h"
+
+namespace {
+
+// Band centres of the pointer-to-column rule: the bands are 101 wide around the middle.
+constexpr float kBandWidth = 101;
+// Where a shot is aimed: well inside the lower 80 % of the screen that takes presses.
+constexpr float kAimViewportY = 0.3f;
+// A guided tutorial shot: the middle of the accepted band (0.4..0.6, or 0.6..0.8 for the
+// one shot of level 5 that goes into column 3).
+constexpr float kGuidedViewportX = 0.5f;
+constexpr float kGuidedViewportXRight = 0.7f;
+// Game seconds to look at a panel before answering it, as a person would.
+constexpr float kPanelSeconds = 1.0f;
+
+// Buttons a player presses to get on with the game, by the panel they belong to, in order
+// of preference. Only a shown, interactable button is pressed.
+constexpr const char* kGoOnButtons[] = {
+    "m_onclick",       // tutorial: "got it"
+    "ContinueButton",  // speed-up announcement, pause panel
+    "PopContinue",     // resume prompt: continue the stored game
+};
+constexpr const char* kGameOverButtons[] = {
+    "RestartButton",  // game over panel
+};
+constexpr const char* kContinueOfferButtons[] = {
+    "CoinContinue",  // continue for coins, when there are enough
+    "CloseButton",   // decline
+};
+
+bool Shown(const eng::Node& n) {
+    return !n.destroyed() && n.activeInHierarchy();
+}
+
+// A shown, interactable button on a node with this name, if any.
+eng::Node* FindButton(const char* name) {
+    eng::Node* found = nullptr;
+    eng::Scene::Visit(eng::Current().scene().root(), [&](eng::Node& n) {
+        if (found || !Shown(n)) return false;
+        if (n.name() == name) {
+            if (auto* b = n.GetComponent<eng::Button>(); b && b->interactable()) {
+                found = &n;
+                return false;
+            }
+        }
+        return true;
+    });
+    return found;
+}
+
+}  // namespace
+
+eng::Vec2 Autoplayer::ColumnScreenPoint(int column) {
+    eng::Engine& e = eng::Current();
+    const eng::Scene& scene = e.scene();
+    const float localX = (std::clamp(column, 0, 4) - 2) * kBandWidth;
+    auto* play = GamePlayManager::HasInstance() ? GamePlayManager::Instance() : nullptr;
+    const eng::Node* rect = play ? (play->m_Rect ? play->m_Rect : play->m_Canvas) : nullptr;
+    float screenX;
+    if (rect) {
+        screenX = scene.WorldToScreen(rect->LocalToWorld({localX, 0})).x;
+    } else {
+        // No play canvas: it spans the screen, centred.
+        screenX = scene.designSize().x / 2 + localX;
+    }
+    return {screenX, scene.designSize().y * kAimViewportY};
+}
+
+void Autoplayer::Tap(eng::Vec2 screen) {
+    if (!sink_) return;
+    sink_(0, screen);
+    pressAt_ = screen;
+    pendingRelease_ = 0;
+}
+
+bool Autoplayer::TapButtonNamed(const char* name) {
+    eng::Node* n = FindButton(name);
+    if (!n) return false;
+    const eng::Vec3 w = n->worldPosition();
+    Tap(eng::Current().scene().WorldToScreen({w.x, w.y}));
+    return true;
+}
+
+AutoplayView Autoplayer::ReadView() const {
+    AutoplayView v;
+    auto* play = GamePlayManager::Instance();
+    auto* data = GameDataManager::Instance();
+    for (int c = 0; c < MergeRules::kColumnCount; ++c) {
+        auto it = play->BricksDic().find(c);
+        if (it == play->BricksDic().end()) continue;
+        auto& col = v.state.board[c];
+        col.reserve(it->second.size());
+        for (const Brick* b : it->second) col.push_back(b ? b->m_Number : 0);
+    }
+    v.state.downValue = play->DownValue();
+    v.state.score = play->Score();
+    for (const auto& [number, count] : play->BrickNumDic())
+        if (const int k = MergeRules::ValueIndex(number); k >= 0) v.state.produced[k] = count;
+    v.next = play->NextDisplay() ? play->NextDisplay()->Value() : 2;
+    v.downSpeed = data->DownSpeed();
+    v.params.hitValue = data->HitValue();
+    v.params.combineValue = data->CombineValue();
+    v.draws = data->ValueListRef();
+    if (data->GameMode() == 2 && GameLevelManger::HasInstance()) {
+        auto* levels = GameLevelManger::Instance();
+        v.mission.type = static_cast<int>(levels->CurMission());
+        v.mission.pairs = levels->MissionData();
+    }
+    return v;
+}
+
+void Autoplayer::Update(float dt) {
+    if (!GamePlayManager::HasInstance()) return;
+    // The second half of a tap: a release one frame after the press, where it was pressed.
+    if (pendingRelease_ >= 0) {
+        if (pendingRelease_-- == 0 && sink_) sink_(2, pressAt_);
+        return;
+    }
+    auto* play = GamePlayManager::Instance();
+    const int state = static_cast<int>(play->State());
+    if (state != lastState_) {
+        lastState_ = state;
+        stateTime_ = 0;
+    } else {
+        stateTime_ += dt;
+    }
+
+    switch (play->State()) {
+        case GameState::Handle:
+        case GameState::StartWait: {
+            if (stateTime_ < think_) return;
+            const AutoplayView view = ReadView();
+            const AutoplayBrain::Choice choice = brain_.Choose(view);
+            Tap(ColumnScreenPoint(choice.column));
+            ++shots_;
+            stateTime_ = 0;
+            return;
+        }
+        case GameState::CourseHandle:
+        case GameState::LevelCourse: {
+            if (stateTime_ < think_) return;
+            // The guided shot: column 3 only for level 5's third shot.
+            bool right = false;
+            if (play->State() == GameState::LevelCourse && GameLevelManger::HasInstance()) {
+                auto* levels = GameLevelManger::Instance();
+                right = levels->CurLevel() == 5 && levels->CourseProcess() == 3;
+            }
+            const eng::Vec2 design = eng::Current().scene().designSize();
+            Tap({design.x * (right ? kGuidedViewportXRight : kGuidedViewportX),
+                 design.y * kAimViewportY});
+            ++shots_;
+            stateTime_ = 0;
+            return;
+        }
+        case GameState::Pause:
+            if (stateTime_ < kPanelSeconds) return;
+            for (const char* name : kGoOnButtons)
+                if (TapButtonNamed(name)) break;
+            stateTime_ = 0;
+            return;
+        case GameState::ContinueWait:
+            if (stateTime_ < kPanelSeconds) return;
+            for (const char* name : kContinueOfferButtons)
+                if (TapButtonNamed(name)) break;
+            stateTime_ = 0;
+            return;
+        case GameState::GameOver:
+            if (!restart_ || stateTime_ < kPanelSeconds) return;
+            for (const char* name : kGameOverButtons) {
+                if (TapButtonNamed(name)) {
+                    ++games_;
+                    break;
+                }
+            }
+            stateTime_ = 0;
+            return;
+        default:
+            return;
+    }
+}
