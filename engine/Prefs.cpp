@@ -229,7 +229,8 @@ private:
                 log::Warn("prefs: no write-ahead log for " + path);
             Exec(db_, "PRAGMA synchronous=NORMAL");
         }
-        log::Info("prefs: opened " + path + " (" + std::to_string(values_.size()) + " keys)");
+        if (onDisk)
+            log::Info("prefs: opened " + path + " (" + std::to_string(values_.size()) + " keys)");
         return true;
     }
 
