@@ -167,17 +167,19 @@ void ResolvePass(const Board& board, int lastColumn, PassPlan& plan) {
 }
 
 int ChainCount(const Board& board, const std::array<std::vector<BrickPlan>, kColumnCount>& bricks,
-               Slot centre) {
-    Marks marks;
-    for (int c = 0; c < kColumnCount; ++c) marks[c].assign(board[c].size(), 0);
-    if (centre.column < 0 || centre.column >= kColumnCount || centre.index < 0 ||
-        centre.index >= static_cast<int>(board[centre.column].size()) ||
-        centre.index >= static_cast<int>(bricks[centre.column].size()))
-        return 0;
+               Slot centre, Slot self, Slot ignore) {
+    const auto onBoard = [&](Slot s) {
+        return s.column >= 0 && s.column < kColumnCount && s.index >= 0 &&
+               s.index < static_cast<int>(board[s.column].size());
+    };
     for (int c = 0; c < kColumnCount; ++c)
         if (bricks[c].size() < board[c].size()) return 0;
-    marks[centre.column][centre.index] = 1;
-    return Chain(board, bricks, marks, centre.column, centre.index);
+    if (!onBoard(self)) return 0;
+    Marks marks;
+    for (int c = 0; c < kColumnCount; ++c) marks[c].assign(board[c].size(), 0);
+    for (const Slot s : {centre, self, ignore})
+        if (onBoard(s)) marks[s.column][s.index] = 1;
+    return Chain(board, bricks, marks, self.column, self.index);
 }
 
 ShotOutcome SimulateShot(SimState& state, int column, int value, const ShotParams& params) {

@@ -75,11 +75,13 @@ constexpr bool Equal(int a, int b) {
 // its buffers are reused, so a long-lived plan does not allocate once warmed up.
 void ResolvePass(const Board& board, int lastColumn, PassPlan& plan);
 
-// The chain count of a centre on a board whose weights are `bricks`: one for every connector
-// (weight >= 2, same number) reached from the centre through connectors, each brick counted
-// at most once. ResolvePass adds it to a centre's weight when its best neighbour weighs 2+.
+// The chain count of `centre` as seen from `self`: one for every connector (weight >= 2,
+// same number) reached from `self` through connectors without stepping back to `ignore`,
+// each brick counted at most once and `centre`, `self` and `ignore` not at all. ResolvePass
+// runs it from the centre itself (self = centre, no ignore) and adds it to the centre's
+// weight when its best neighbour weighs 2 or more. Slots off the board are ignored.
 int ChainCount(const Board& board, const std::array<std::vector<BrickPlan>, kColumnCount>& bricks,
-               Slot centre);
+               Slot centre, Slot self, Slot ignore = {-1, -1});
 
 // number * 2^count, held at kNumberCeiling. count 0 gives the number unchanged.
 int AppliedNumber(int number, int count);

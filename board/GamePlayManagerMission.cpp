@@ -1,0 +1,106 @@
+// The mission display of level mode.
+#include <charconv>
+#include <string_view>
+
+#include "board/Brick.h"
+#include "board/GameLevelManger.h"
+#include "board/GamePlayManager.h"
+#include "board/SiteFactoryManager.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
+#include "save/ConfigeManager.h"
+#include "save/GameDataManager.h"
+
+namespace {
+
+constexpr int kGameModeLevel = 2;
+
+// The number a picture stands for: its name is the number's text (the last part of its
+// resource path). -1 when the name is no number.
+int NumberOfPicture(const eng::Sprite& sprite) {
+    std::string_view name = sprite.name();
+    if (const size_t slash = name.find_last_of('/'); slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    int n = 0;
+    auto [p, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
+    return ec == std::errc{} && p == name.data() + name.size() ? n : -1;
+}
+
+eng::Text* ChildText(eng::Image* img, size_t i) {
+    if (!img) return nullptr;
+    eng::Node* c = img->node()->child(i);
+    return c ? c->GetComponent<eng::Text>() : nullptr;
+}
+
+}  // namespace
+
+eng::Text* GamePlayManager::ProgressText() const {
+    return ChildText(m_NumberImage, 0);
+}
+
+void GamePlayManager::SetMissionPicture(int number, bool onlyIfFound) {
+    if (!m_NumberImage) return;
+    eng::SpritePtr sp = ConfigeManager::Instance()->GetValueIcon(number);
+    if (!sp && onlyIfFound) return;
+    m_NumberImage->SetSprite(sp);
+    m_MissionNum = sp ? NumberOfPicture(*sp) : 0;
+    m_ShownProgress = -1;
+}
+
+void GamePlayManager::SetTargetText(int count) {
+    SetText(ChildText(m_NumberImage, 2), count);
+}
+
+void GamePlayManager::missionRefresh() {
+    if (GameDataManager::Instance()->GameMode() != kGameModeLevel) return;
+    if (!ChildText(m_NumberImage, 2)) return;
+    const auto* level = GameLevelManger::Instance();
+    const auto& mission = level->MissionData();
+    switch (level->CurMission()) {
+        case Missiontype::Existnum:
+        case Missiontype::Mergenum:
+            if (mission.empty()) return;
+            SetMissionPicture(mission.front().first, true);
+            SetTargetText(mission.front().second);
+            break;
+        case Missiontype::Position: {
+            auto* sites = SiteFactoryManager::Instance();
+            for (const auto& [slot, number] : mission) {
+                if (number == 0) continue;
+                SetMissionPicture(number, false);
+                sites->CreateSite(slot % 5, slot / 5);
+            }
+            SetTargetText(sites->GetListNum());
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void GamePlayManager::RefreshGamingLevelUINum() {
+    if (GameDataManager::Instance()->GameMode() != kGameModeLevel) return;
+    eng::Text* text = ProgressText();
+    if (!text) return;
+    int progress = -1;
+    const int num = m_MissionNum;
+    switch (GameLevelManger::Instance()->CurMission()) {
+        case Missiontype::Existnum:
+            progress = GetMapNumCount(num);
+            break;
+        case Missiontype::Mergenum:
+            if (auto it = m_BrickNumDic.find(num); it != m_BrickNumDic.end()) progress = it->second;
+            break;
+        case Missiontype::Position:
+            if (m_BrickNumDic.count(num))
+                progress = SiteFactoryManager::Instance()->GetCompleteNum();
+            break;
+        default:
+            break;
+    }
+    if (progress < 0 || progress == m_ShownProgress) return;
+    m_ShownProgress = progress;
+    SetText(text, progress);
+}

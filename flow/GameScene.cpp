@@ -1,0 +1,158 @@
+#include "flow/GameScene.h"
+
+#include <vector>
+
+#include "ads/GAEvent.h"
+#include "board/BricksFactoryManager.h"
+#include "board/GameLevelManger.h"
+#include "board/GamePlayManager.h"
+#include "board/ItemManager.h"
+#include "board/MoneyManager.h"
+#include "board/ScoreHitManager.h"
+#include "board/SiteFactoryManager.h"
+#include "core/DebugTool.h"
+#include "core/GameConstant.h"
+#include "core/JsonFields.h"
+#include "engine/Engine.h"
+#include "engine/Layout.h"
+#include "engine/Node.h"
+#include "flow/GameManager.h"
+#include "fx/AudioManager.h"
+#include "fx/EffectManager.h"
+#include "fx/MoneyAnimManager.h"
+#include "fx/ShakeManager.h"
+#include "fx/TextTweener.h"
+#include "save/ConfigeManager.h"
+#include "save/GameDataManager.h"
+#include "screens/GameUIManager.h"
+
+namespace {
+
+struct PulseSettings {
+    float min = 1;
+    float max = 1;
+    float step = 0;
+};
+PLK_JSON_RECORD(PulseSettings, min, max, step)
+
+// Values the board screen's templates and widgets carry, kept beside its layout.
+struct BoardSettings {
+    float brickTime = 0.5f;
+    float coinTime = 1.0f;
+    float scorePopupTime = 1.0f;
+    std::vector<float> scorePopupOffset;
+    PulseSettings hitText;
+    PulseSettings levelUpText;
+};
+PLK_JSON_RECORD(BoardSettings, brickTime, coinTime, scorePopupTime, scorePopupOffset, hitText,
+                levelUpText)
+
+BoardSettings ReadSettings(eng::Engine& engine) {
+    BoardSettings s;
+    auto text = engine.resources().LoadText(GameScene::kBoardSettings);
+    if (!text) {
+        DebugTool::Warn("board settings missing; the built-in timings are used");
+        return s;
+    }
+    auto doc = nlohmann::json::parse(*text, nullptr, false, true);
+    if (doc.is_discarded() || !doc.is_object()) {
+        DebugTool::Warn("board settings are not a JSON object; the built-in timings are used");
+        return s;
+    }
+    PlkJsonFill(doc, s);
+    return s;
+}
+
+void ApplyPulse(TextTweener* t, const PulseSettings& p) {
+    if (!t) return;
+    t->m_MinValue = p.min;
+    t->m_MaxValue = p.max;
+    t->m_ChangeValue = p.step;
+}
+
+eng::Node* Need(eng::Node* root, const char* name) {
+    eng::Node* n = root ? root->FindDeep(name) : nullptr;
+    if (!n) DebugTool::WarnFormat("board layout: no element \"{0}\"", {name});
+    return n;
+}
+
+template <class T>
+T* Attach(eng::Node* host) {
+    if (!host) return nullptr;
+    if (T* t = host->GetComponent<T>()) return t;
+    return host->AddComponent<T>();
+}
+
+}  // namespace
+
+namespace GameScene {
+
+Handles Create(eng::Engine& engine) {
+    Handles h;
+    eng::Scene& scene = engine.scene();
+    h.main = scene.Find("Main");
+    if (!h.main) h.main = scene.CreateNode("Main");
+    // The services run first every frame, in this order.
+    Attach<GameManager>(h.main);
+    Attach<ConfigeManager>(h.main);
+    Attach<GameDataManager>(h.main);
+    Attach<GameLevelManger>(h.main);
+    Attach<ItemManager>(h.main);
+    auto* money = Attach<MoneyManager>(h.main);
+    auto* play = Attach<GamePlayManager>(h.main);
+    Attach<GameUIManager>(h.main);
+    Attach<AudioManager>(h.main);
+    Attach<EffectManager>(h.main);
+    Attach<ShakeManager>(h.main);
+    Attach<MoneyAnimManager>(h.main);
+    Attach<GAEvent>(h.main);
+
+    h.board = eng::LoadLayout(engine, kBoardLayout, nullptr);
+    if (!h.board) {
+        DebugTool::Error("board layout missing: the game has no board screen");
+        h.board = scene.CreateNode("m_Content");
+    }
+    const BoardSettings settings = ReadSettings(engine);
+
+    if (auto* factory = Attach<BricksFactoryManager>(Need(h.board, "Bricks"))) {
+        factory->m_brick = Need(h.board, "BrickTemplate");
+        factory->m_Time = settings.brickTime;
+    }
+    if (auto* sites = Attach<SiteFactoryManager>(Need(h.board, "Sites"))) {
+        sites->m_pre = Need(h.board, "SiteTemplate");
+        sites->m_Dic = &play->BricksDic();
+    }
+    if (auto* popups = Attach<ScoreHitManager>(Need(h.board, "ScorePopups"))) {
+        popups->m_ScoreHit = Need(h.board, "ScoreHitTemplate");
+        popups->m_time = settings.scorePopupTime;
+        const auto& o = settings.scorePopupOffset;
+        popups->m_Offset = {o.size() > 0 ? o[0] : 0, o.size() > 1 ? o[1] : 0,
+                            o.size() > 2 ? o[2] : 0};
+    }
+    money->m_Time = settings.coinTime;
+    money->SetCoinNode(Need(h.board, "Money"));
+
+    play->Bind(h.board);
+    ApplyPulse(play->m_TextTweener, settings.hitText);
+    ApplyPulse(play->m_LevelUpTweenr, settings.levelUpText);
+    return h;
+}
+
+void StartUp(eng::Engine& engine, const Handles&) {
+    engine.input().SetMultiTouch(false);
+    engine.SetTargetFrameRate(GameConstant::LowLevelFrameRate);
+    ConfigeManager::Instance()->Init();
+    GameDataManager::Instance()->Init();
+    GameLevelManger::Instance()->Init();
+    ItemManager::Instance()->Init();
+    GamePlayManager::Instance()->Init();
+    GameUIManager::Instance()->Init();
+}
+
+Handles Build(eng::Engine& engine) {
+    Handles h = Create(engine);
+    StartUp(engine, h);
+    return h;
+}
+
+}  // namespace GameScene

@@ -1,0 +1,91 @@
+#include "screens/GameUIManager.h"
+
+#include "board/GamePlayManager.h"
+
+namespace {
+constexpr EUIWindow kCloseOrder[] = {
+    EUIWindow::Pop,     EUIWindow::Grade,         EUIWindow::Achievement, EUIWindow::Loading,
+    EUIWindow::WinLose, EUIWindow::GameOverWatch, EUIWindow::Purchase,    EUIWindow::LevelSelect,
+    EUIWindow::Home,    EUIWindow::Continue,      EUIWindow::Pause,       EUIWindow::GameOver,
+    EUIWindow::Store,   EUIWindow::Load,          EUIWindow::Course};
+}
+
+bool GameUIManager::IsUIState(EUIWindow window) const {
+    const int i = static_cast<int>(window);
+    return window != EUIWindow::GamePoster && i >= 0 && i < static_cast<int>(m_Shown.size()) &&
+           m_Shown[i];
+}
+
+bool GameUIManager::UIState() const {
+    for (int i = 0; i < static_cast<int>(EUIWindow::GamePoster); ++i)
+        if (m_Shown[i] && i != static_cast<int>(EUIWindow::Loading)) return true;
+    return false;
+}
+
+void GameUIManager::SetShown(EUIWindow window, bool shown) {
+    const int i = static_cast<int>(window);
+    if (i >= 0 && i < static_cast<int>(m_Shown.size())) m_Shown[i] = shown;
+}
+
+void GameUIManager::Open(EUIWindow window, const char* what, Callback callback) {
+    log.Add(what);
+    SetShown(window, true);
+    if (callback) callback();
+}
+
+void GameUIManager::ShowMissionUI(Callback call) {
+    log.Add("ShowMissionUI");
+    GamePlayManager::Instance()->ChangeState(GameState::LevelAnim);
+    if (call) call();
+}
+
+void GameUIManager::ShowCourseFinger() {
+    log.Add("ShowCourseFinger");
+    GamePlayManager::Instance()->HideHitTextTweener();
+}
+
+void GameUIManager::ShowLevelOneCourse() {
+    log.Add("ShowLevelOneCourse");
+    GamePlayManager::Instance()->ChangeState(GameState::Pause);
+}
+
+void GameUIManager::ShowCourseResult(int id) {
+    log.Add("ShowCourseResult(" + std::to_string(id) + ")");
+}
+
+void GameUIManager::StopCourse() {
+    log.Add("StopCourse");
+}
+
+void GameUIManager::OpenContinuePanel(Callback callback, float) {
+    Open(EUIWindow::Continue, "OpenContinuePanel", std::move(callback));
+}
+
+void GameUIManager::CloseContinue(Callback callback, float) {
+    log.Add("CloseContinue");
+    const bool shown = IsUIState(EUIWindow::Continue);
+    SetShown(EUIWindow::Continue, false);
+    if (shown && callback) callback();
+}
+
+void GameUIManager::OpenWinLosePanel(Callback callback, float) {
+    Open(EUIWindow::WinLose, "OpenWinLosePanel", std::move(callback));
+}
+
+void GameUIManager::SetAchievementText(std::string txt) {
+    log.Add("SetAchievementText(" + txt + ")");
+    m_AchievementText = std::move(txt);
+}
+
+void GameUIManager::OpenAchievementPanel(Callback callback, float) {
+    Open(EUIWindow::Achievement, "OpenAchievementPanel", std::move(callback));
+}
+
+void GameUIManager::CloseCurrentPanel(Callback callback, float dealy) {
+    log.Add("CloseCurrentPanel(" + std::to_string(dealy) + ")");
+    for (EUIWindow w : kCloseOrder) {
+        if (!IsUIState(w)) continue;
+        SetShown(w, false);
+        if (callback) callback();
+    }
+}

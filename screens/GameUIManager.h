@@ -1,0 +1,48 @@
+#pragma once
+// STAND-IN for the screen manager until the screens are built. Panels are only flags here:
+// an open marks the panel shown and runs its callback at once (no transitions), closing
+// everything clears the flags and runs the callback once per panel that was shown, and the
+// tutorial and mission displays are recorded and return at once. Every call is recorded in
+// `log` for tests.
+#include <array>
+#include <functional>
+#include <string>
+
+#include "core/MonoSingleton.h"
+#include "flow/CallLog.h"
+#include "screens/EUIWindow.h"
+
+class GameUIManager : public Toolkit::MonoSingleton<GameUIManager> {
+public:
+    using Callback = std::function<void()>;
+
+    void Init() override { log.Add("Init"); }
+
+    // True while a panel that blocks play is shown (every panel but the short cover).
+    bool UIState() const;
+    bool IsUIState(EUIWindow window) const;
+
+    // Sets the mission-banner play state, then runs `call` at once.
+    void ShowMissionUI(Callback call);
+    void ShowCourseFinger();
+    void ShowLevelOneCourse();
+    void ShowCourseResult(int id);
+    void StopCourse();
+
+    void OpenContinuePanel(Callback callback, float dealy);
+    void CloseContinue(Callback callback, float dealy);
+    void OpenWinLosePanel(Callback callback, float dealy);
+    void SetAchievementText(std::string txt);
+    void OpenAchievementPanel(Callback callback, float dealy);
+    void CloseCurrentPanel(Callback callback, float dealy);
+
+    // For tests and the other stand-ins: show or hide a panel directly.
+    void SetShown(EUIWindow window, bool shown);
+
+    std::string m_AchievementText;
+    CallLog log;
+
+private:
+    void Open(EUIWindow window, const char* what, Callback callback);
+    std::array<bool, 17> m_Shown{};
+};

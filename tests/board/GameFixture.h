@@ -1,0 +1,198 @@
+#pragma once
+// A headless game for tests: a real engine with the headless backend, a real preference
+// store in memory, the game scene as the program builds it, games started as the game
+// controller starts them, and play through scripted pointer input on the virtual clock at
+// 30 frames per second.
+//
+//   class MyTest : public GameFixture {};
+//   TEST_F(MyTest, Something) {
+//       StoreBoard({{2, {8, 4}}});   // the board the next game restores
+//       StartClassic();
+//       Shoot(2, 4);                 // a 4 into column 2, played until the board is still
+//       EXPECT_EQ(Column(2), (std::vector<int>{16}));
+//   }
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/GAEvent.h"
+#include "board/Brick.h"
+#include "board/GameLevelManger.h"
+#include "board/GamePlayManager.h"
+#include "board/MoneyManager.h"
+#include "board/Next.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/headless/HeadlessBackend.h"
+#include "flow/GameManager.h"
+#include "flow/GameScene.h"
+#include "fx/AudioManager.h"
+#include "fx/EffectManager.h"
+#include "fx/ShakeManager.h"
+#include "save/GameDataManager.h"
+#include "screens/GameUIManager.h"
+
+class GameFixture : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 30;
+
+    void SetUp() override {
+        eng::log::SetSink([this](eng::log::Level level, std::string_view line) {
+            if (level != eng::log::Level::Info) warnings.emplace_back(line);
+        });
+        eng::EngineConfig config;
+        config.seed = seed;
+        config.resourceRoots = ResourceRoots();
+        auto backend = std::make_unique<eng::HeadlessBackend>();
+        backend_ = backend.get();
+        engine_ = std::make_unique<eng::Engine>(std::move(backend), std::move(config));
+        handles_ = GameScene::Create(*engine_);
+        Arrange(engine_->prefs());
+        GameScene::StartUp(*engine_, handles_);
+    }
+
+    void TearDown() override {
+        engine_.reset();
+        eng::log::SetSink({});
+    }
+
+    // Where resources are looked up: by default the board tests' small level table first,
+    // then the shipped data and the generated pictures. Override to play the shipped table.
+    virtual std::vector<std::filesystem::path> ResourceRoots() {
+        return {std::filesystem::path(PLINKORO_SOURCE_DIR) / "tests/board/data", PLINKORO_DATA_DIR,
+                PLINKORO_ASSET_DIR};
+    }
+
+    // Runs before the services set themselves up: write preference keys here to start from
+    // a stored state (the saved state reads the store in its set-up).
+    virtual void Arrange(eng::PrefStore&) {}
+
+    // --- services --------------------------------------------------------------------------
+    eng::Engine& engine() { return *engine_; }
+    eng::HeadlessBackend& backend() { return *backend_; }
+    GamePlayManager& play() { return *GamePlayManager::Instance(); }
+    GameDataManager& data() { return *GameDataManager::Instance(); }
+    GameLevelManger& levels() { return *GameLevelManger::Instance(); }
+    GameUIManager& ui() { return *GameUIManager::Instance(); }
+    GameManager& controller() { return *GameManager::Instance(); }
+    AudioManager& audio() { return *AudioManager::Instance(); }
+    EffectManager& effects() { return *EffectManager::Instance(); }
+    ShakeManager& shake() { return *ShakeManager::Instance(); }
+    MoneyManager& money() { return *MoneyManager::Instance(); }
+    GAEvent& adBridge() { return *GAEvent::Instance(); }
+    GameState State() { return play().State(); }
+
+    // --- games, started as the controller starts them ---------------------------------------
+    // A classic game; `tutorialDone` false leaves the first-game tutorial to run.
+    void StartClassic(bool tutorialDone = true) {
+        if (tutorialDone && !data().Course()) data().CompleteCourse();
+        data().GameModeInit(0);
+        StartPrepared();
+    }
+    void StartHard() {
+        if (!data().Course()) data().CompleteCourse();
+        data().GameModeInit(1);
+        StartPrepared();
+    }
+    // A game of `level`; `tutorialDone` false keeps the level tutorial of levels 1, 3, 5.
+    void StartLevel(int level, bool tutorialDone = true) {
+        if (tutorialDone && data().LevelCourse() < level) {
+            data().SelectLevel(level);
+            data().SetLevelCourse();
+        }
+        data().GameModeInit(2);
+        data().SelectLevel(level);
+        levels().RefreshLevelData(level);
+        data().InitCurLevelData();
+        StartPrepared();
+    }
+    // Show, set up and start the game the saved state describes.
+    void StartPrepared() {
+        play().Show();
+        play().RefreshInitInfo();
+        play().GameStartForWait();
+        Frames(1);
+    }
+
+    // A board the next set-up restores (as an interrupted game): column -> numbers, index 0
+    // first, and how far it had sunk.
+    void StoreBoard(const std::map<int, std::vector<int>>& columns, float downValue = 0) {
+        eng::PrefStore& p = engine().prefs();
+        int count = 0;
+        for (int c = 0; c < 5; ++c) p.DeleteKey(std::to_string(c));
+        for (const auto& [c, numbers] : columns) {
+            std::string text;
+            for (size_t i = 0; i < numbers.size(); ++i)
+                text += (i ? ":" : "") + std::to_string(numbers[i]);
+            p.SetString(std::to_string(c), text);
+            count += static_cast<int>(numbers.size());
+        }
+        p.SetInt("BRICKCOUNT", count);
+        p.SetFloat("DOWNVALUE", downValue);
+        data().Load();
+    }
+
+    // --- frames and pointer ---------------------------------------------------------------
+    void Frames(int n = 1) {
+        for (int i = 0; i < n; ++i) engine().Step();
+    }
+    void Seconds(float s) { Frames(static_cast<int>(s * 30 + 0.5f)); }
+    // Viewport coordinates: 0..1 across, 0 at the bottom.
+    void Press(float vx, float vy) { backend().Press(Screen(vx, vy)); }
+    void Move(float vx, float vy) { backend().Move(Screen(vx, vy)); }
+    void Release(float vx, float vy) { backend().Release(Screen(vx, vy)); }
+    static eng::Vec2 Screen(float vx, float vy) { return {vx * 640, vy * 1136}; }
+    // The middle of a column, in viewport x.
+    static float ColumnX(int column) { return (320.0f + (column - 2) * 105.0f) / 640.0f; }
+    static constexpr float kAimY = 0.3f;
+
+    // Aims at `column` and releases there (one frame each), without waiting.
+    void Tap(int column) {
+        Press(ColumnX(column), kAimY);
+        Frames(1);
+        Release(ColumnX(column), kAimY);
+        Frames(1);
+    }
+    // A shot of the number on the next-brick display into `column`, played until the board
+    // is still again. With `value` > 0 the display is set to that number first.
+    void Shoot(int column, int value = 0) {
+        if (value > 0) play().NextDisplay()->Init(play().NextDisplay()->Index(), value);
+        Tap(column);
+        Settle();
+    }
+    // Runs frames while bricks move or merges resolve; false if still busy after the limit.
+    bool Settle(int maxFrames = 900) {
+        for (int i = 0; i < maxFrames; ++i) {
+            const GameState s = State();
+            if (s != GameState::Tween && s != GameState::Check) return true;
+            Frames(1);
+        }
+        return false;
+    }
+
+    // --- the board ------------------------------------------------------------------------
+    std::vector<int> Column(int c) {
+        std::vector<int> out;
+        auto it = play().BricksDic().find(c);
+        if (it != play().BricksDic().end())
+            for (const Brick* b : it->second) out.push_back(b->m_Number);
+        return out;
+    }
+    std::map<int, std::vector<int>> Board() {
+        std::map<int, std::vector<int>> out;
+        for (int c = 0; c < 5; ++c) out[c] = Column(c);
+        return out;
+    }
+
+    uint64_t seed = 7;
+    std::vector<std::string> warnings;
+
+private:
+    std::unique_ptr<eng::Engine> engine_;
+    eng::HeadlessBackend* backend_ = nullptr;
+    GameScene::Handles handles_;
+};
