@@ -24,7 +24,8 @@ public:
     // Runs when the node (or the component) is destroyed, before memory is released.
     virtual void OnDestroy() {}
 
-    // App lifecycle, delivered to every component of the scene.
+    // App lifecycle, delivered to the enabled components of nodes active in the hierarchy
+    // (like the per-frame step).
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
@@ -36,9 +37,12 @@ public:
 private:
     friend class Node;
     friend class Scene;
+    friend class Engine;
     Node* node_ = nullptr;
     bool enabled_ = true;
     bool started_ = false;
+    // OnDestroy has run (the node is going or the component was removed): no more calls.
+    bool dead_ = false;
 };
 
 // Copyable widgets derive from this to be cloned with their template.

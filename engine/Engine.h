@@ -2,11 +2,14 @@
 // The engine: owns the scene and every engine service, and runs frames.
 //
 // Order inside one frame (Step):
-//   1. input: the backend's pointer events become this frame's pointer state; app events
-//      (focus, pause, quit) are delivered to every component;
+//   1. input: the engine clock moves on by the frame's dt; the backend's pointer events
+//      become this frame's pointer state; app events (focus, pause, quit) are delivered to
+//      the enabled components of active nodes;
 //   2. pointer events to buttons and scroll views (clicks, drags);
 //   3. per-frame updates of components, in scene order (services first: they live on the
-//      first top-level object, "Main");
+//      first top-level object, "Main"); a component gets Start right before its first
+//      Update; components and nodes added during this step get their first Start and
+//      Update in the next frame;
 //   4. tweens;
 //   5. timed sequences (routines waiting for seconds or for the next frame);
 //   6. drawing (skipped by the backend when nothing changed);
@@ -43,9 +46,9 @@ struct EngineConfig {
 };
 
 struct FrameTime {
-    float deltaTime = 0;     // seconds of the frame being run
-    double time = 0;         // engine clock, seconds since start
-    uint64_t frameCount = 0; // frames run so far, this one included
+    float deltaTime = 0;      // seconds of the frame being run
+    double time = 0;          // engine clock, seconds since start
+    uint64_t frameCount = 0;  // frames run so far, this one included
 };
 
 class Engine {
@@ -91,10 +94,21 @@ public:
     // Number of frames in which the backend was asked to draw a changed scene.
     uint64_t changedFrames() const { return changedFrames_; }
 
+    // Whether the last press (the current one while the pointer is held, and through its
+    // release frame) landed on an element that takes the pointer (an image or text with
+    // raycast on), so play input can ignore presses meant for the interface.
+    bool pointerOverUI() const;
+
 private:
     void DispatchAppEvent(AppEvent e);
     void DispatchPointer();
     void UpdateComponents();
+    void CollectLive(std::vector<Component*>& out);
+    bool StillLive(const Component* c) const;
+    void BeginPress(Vec2 world);
+    void TrackDrag(Vec2 world);
+    void FinishPress(Vec2 world, bool allowClick);
+    void RunCaptures();
 
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<Scene> scene_;
@@ -119,9 +133,17 @@ private:
     struct PointerTarget;
     std::unique_ptr<PointerTarget> pointer_;
     Engine* previous_ = nullptr;
+    // Components that get this frame's Update, rebuilt when the scene's structure changed.
+    std::vector<Component*> updateList_;
+    uint64_t updateListVersion_ = 0;
+    std::vector<Component*> eventList_;
+    std::vector<AppEvent> appEvents_;
+    bool stepping_ = false;
 };
 
 // Shorthands for game code.
-inline Engine& Current() { return Engine::Current(); }
+inline Engine& Current() {
+    return Engine::Current();
+}
 
 }  // namespace eng

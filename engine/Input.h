@@ -2,6 +2,7 @@
 // Pointer input as the game reads it: the primary button pressed, held and released in this
 // frame, and the pointer position. Backends feed raw events; the engine folds them into the
 // frame state at the start of each frame.
+#include <cstdint>
 #include <vector>
 
 #include "engine/Math.h"
@@ -11,7 +12,7 @@ namespace eng {
 struct PointerEvent {
     enum class Kind { Down, Move, Up };
     Kind kind;
-    Vec2 screen;  // design pixels, origin bottom-left, y up
+    Vec2 screen;     // design pixels, origin bottom-left, y up
     int finger = 0;  // 0 for the mouse and the first touch
 };
 
@@ -28,13 +29,17 @@ public:
     void SetMultiTouch(bool on) { multiTouch_ = on; }
 
     void SetDesignSize(Vec2 s) { design_ = s; }
-    // Backends queue events; BeginFrame applies them.
+    // Backends queue events; BeginFrame applies them: pressed = a Down among them, released
+    // = an Up among them, held = down after them or pressed; the position is the last event's.
+    // With multi-touch on, every finger drives the one pointer.
     void Queue(const PointerEvent& e) { queue_.push_back(e); }
     void BeginFrame();
 
 private:
+    friend class Engine;  // reads whether the pointer is still down after the frame's events
     Vec2 design_{640, 1136};
     bool pressed_ = false, held_ = false, released_ = false;
+    uint32_t fingers_ = 0;  // bit per finger that is down (fingers past 31 share the last bit)
     Vec2 pos_{}, prevPos_{};
     bool multiTouch_ = true;
     std::vector<PointerEvent> queue_;

@@ -1,6 +1,35 @@
 #pragma once
 // Builds a scene subtree from a layout file (JSON text resource), so that screens are data
-// and code finds its elements by name. See docs/ARCHITECTURE.md for the format.
+// and code finds its elements by name.
+//
+// A layout file holds one node description; every member is optional:
+//
+//   {
+//     "name": "Home",                 node name (default "Node")
+//     "active": true,                 own active flag (default true)
+//     "template": true,               built inactive, meant to be cloned by code
+//     "pos": [x, y] or [x, y, z],     local position (design pixels, y up)
+//     "scale": s or [x, y],           local scale
+//     "rot": degrees,                 counter-clockwise
+//     "size": [w, h],                 rectangle (default 100 x 100, or the sprite's size)
+//     "pivot": [x, y],                0..1 (default 0.5, 0.5)
+//     "image": {"sprite": "UI/Crop/bg", "color": "#rrggbb" | "#rrggbbaa" | [r, g, b, a],
+//               "raycast": true},
+//     "text": {"text": "...", "size": 32, "color": ..., "align": "left|center|right",
+//              "bold": false, "spacing": 0, "raycast": false},
+//     "button": {"interactable": true},
+//     "group": {"alpha": 1, "interactable": true, "blocksRaycasts": true},
+//     "scroll": {"content": "Content"},
+//     "particles": {"duration": 1, "loop": false, "color": ...},
+//     "children": [ node, ... ],
+//     "include": "layouts/Other"      builds that layout file here; the other members of
+//   }                                 this object override its top node's ("children" are
+//                                     added after the included ones)
+//
+// Colour arrays are 0..1 and may leave out alpha. An image without "size" takes its sprite's
+// pixel size. A sprite that cannot be found leaves a plain coloured rectangle. Widgets are
+// attached in the order image, text, button, group, scroll, particles. Members that are
+// malformed or unknown are skipped with a log line; the rest is still built.
 #include <string_view>
 
 #include "nlohmann/json_fwd.hpp"

@@ -10,9 +10,15 @@ namespace eng::log {
 enum class Level { Info, Warning, Error };
 
 void Write(Level level, std::string_view message);
-inline void Info(std::string_view m) { Write(Level::Info, m); }
-inline void Warn(std::string_view m) { Write(Level::Warning, m); }
-inline void Error(std::string_view m) { Write(Level::Error, m); }
+inline void Info(std::string_view m) {
+    Write(Level::Info, m);
+}
+inline void Warn(std::string_view m) {
+    Write(Level::Warning, m);
+}
+inline void Error(std::string_view m) {
+    Write(Level::Error, m);
+}
 
 // Replaces where lines go (stderr by default). Tests install a sink to read the log;
 // pass an empty function to restore the default.

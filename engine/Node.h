@@ -6,6 +6,7 @@
 // Coordinates: the scene's root space is the design canvas with its origin at the centre
 // of the screen, x to the right and y up, in design pixels. A node's local position is
 // relative to its parent's position.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,16 +81,21 @@ public:
     // position instead of the local one.
     void SetParent(Node* newParent, bool keepWorld = false);
     // Finds a direct or deeper child by "a/b/c" path; an empty path returns this node.
+    // Nodes already destroyed this frame are not found (their replacements may share names).
     Node* Find(std::string_view path) const;
     // Depth-first search of the whole subtree (this node excluded) by name.
     Node* FindDeep(std::string_view name) const;
 
     // Copies this subtree (engine widgets included) under `newParent` (nullptr = the
-    // scene root), keeping the local transform. The copy's active flag is set to `active`.
+    // scene root), keeping names and the local transform. The copy's active flag is set to
+    // `active`; deeper nodes keep theirs. The whole copy exists before the copied widgets
+    // get Awake (parent first).
     Node* Clone(Node* newParent, bool active = true) const;
 
-    // Marks the node for destruction at the end of the frame. From now on it is inactive;
-    // components receive OnDestroy when it is removed.
+    // Marks the node and its subtree for destruction at the end of the frame. From now on it
+    // is inactive and its tweens are dead. When it is removed, every component of the subtree
+    // receives OnDestroy, parent before children and components in attach order, before any
+    // of them is freed; routines owned by those components stop.
     void Destroy();
     bool destroyed() const { return destroyed_; }
 
@@ -142,6 +148,8 @@ private:
     Node* parent_ = nullptr;
     bool active_ = true;
     bool destroyed_ = false;
+    bool queued_ = false;  // this node itself is in the scene's destroy queue
+    bool isRoot_ = false;
     Vec3 pos_{};
     Vec3 scale_{1, 1, 1};
     float rot_ = 0;

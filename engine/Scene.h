@@ -10,6 +10,8 @@
 
 namespace eng {
 
+class Engine;
+
 class Scene {
 public:
     explicit Scene(Vec2 designSize);
@@ -47,20 +49,36 @@ public:
     // Design canvas in pixels; root space has its origin at its centre.
     Vec2 designSize() const { return design_; }
     // Screen space: design pixels, origin bottom-left, y up. Viewport: 0..1, y up.
-    Vec2 ScreenToWorld(Vec2 screen) const { return {screen.x - design_.x / 2, screen.y - design_.y / 2}; }
-    Vec2 WorldToScreen(Vec2 world) const { return {world.x + design_.x / 2, world.y + design_.y / 2}; }
-    Vec2 ScreenToViewport(Vec2 screen) const { return {screen.x / design_.x, screen.y / design_.y}; }
+    Vec2 ScreenToWorld(Vec2 screen) const {
+        return {screen.x - design_.x / 2, screen.y - design_.y / 2};
+    }
+    Vec2 WorldToScreen(Vec2 world) const {
+        return {world.x + design_.x / 2, world.y + design_.y / 2};
+    }
+    Vec2 ScreenToViewport(Vec2 screen) const {
+        return {screen.x / design_.x, screen.y / design_.y};
+    }
     Vec2 ViewportToScreen(Vec2 vp) const { return {vp.x * design_.x, vp.y * design_.y}; }
     // A screen point in the local space of `node`'s rectangle (pivot at the origin).
-    Vec2 ScreenToLocal(const Node& node, Vec2 screen) const { return node.WorldToLocal(ScreenToWorld(screen)); }
+    Vec2 ScreenToLocal(const Node& node, Vec2 screen) const {
+        return node.WorldToLocal(ScreenToWorld(screen));
+    }
 
     // Grows whenever anything that is drawn changes.
     uint64_t revision() const { return revision_; }
     void MarkChanged() { ++revision_; }
+    // Grows whenever the set of nodes or components that take part in a frame may have
+    // changed (created, moved, activated, enabled, destroyed); the engine rebuilds its
+    // per-frame lists only then.
+    uint64_t structureVersion() const { return structure_; }
+    void MarkStructureChanged() { ++structure_; }
 
-    // Deferred destruction, run by the engine at the very end of a frame.
+    // Deferred destruction, run by the engine at the very end of a frame. Removed components
+    // are freed here too.
     void QueueDestroy(Node* n);
     void FlushDestroyed();
+    // Destroys every node now (OnDestroy included); the scene stays usable.
+    void DestroyAll();
     size_t pendingDestroyCount() const { return pending_.size(); }
 
     // Number of live nodes (root excluded); for tests and benchmarks.
@@ -69,10 +87,17 @@ public:
 
 private:
     friend class Node;
+    friend class Engine;
+    void FlushRound(std::vector<Node*>& batch);
     Vec2 design_;
+    Engine* engine_ = nullptr;  // set by the engine that owns this scene
     std::unique_ptr<Node> root_;
     std::vector<Node*> pending_;
+    // Components taken off their node this frame; kept alive until the end of the frame so
+    // the frame's lists never point at freed memory.
+    std::vector<std::unique_ptr<Component>> removed_;
     uint64_t revision_ = 1;
+    uint64_t structure_ = 1;
     uint64_t lastId_ = 0;
     size_t nodeCount_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "engine/Backend.h"
 #include "engine/Input.h"
@@ -30,9 +31,13 @@ public:
     void SendAppEvent(AppEvent e) { app_.push_back(e); }
 
     // Optional renderer for captures and render tests (e.g. a software renderer); without
-    // one, Capture writes nothing and reports failure.
+    // one, Capture writes nothing and reports failure. Render calls it (with no file) for
+    // frames that changed, and for the first frame after it is set.
     using Renderer = std::function<bool(Scene&, const std::filesystem::path* captureTo)>;
-    void SetRenderer(Renderer r) { renderer_ = std::move(r); }
+    void SetRenderer(Renderer r) {
+        renderer_ = std::move(r);
+        rendererFresh_ = true;
+    }
 
     uint64_t renderCalls() const { return renderCalls_; }
     uint64_t changedRenders() const { return changedRenders_; }
@@ -43,6 +48,7 @@ private:
     std::deque<AppEvent> app_;
     RecordingAudio audio_;
     Renderer renderer_;
+    bool rendererFresh_ = false;
     Scene* lastScene_ = nullptr;
     uint64_t renderCalls_ = 0, changedRenders_ = 0;
 };

@@ -1,0 +1,354 @@
+#include "engine/Layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/OpacityGroup.h"
+#include "engine/ParticleEffect.h"
+#include "engine/ScrollView.h"
+#include "engine/Text.h"
+#include "nlohmann/json.hpp"
+
+namespace eng {
+
+namespace {
+
+using nlohmann::json;
+
+// Deep enough for any real screen, shallow enough to stop a runaway chain of includes.
+constexpr size_t kMaxIncludeDepth = 16;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<Color> ParseHexColor(const std::string& s) {
+    if (s.size() != 7 && s.size() != 9) return std::nullopt;
+    if (s[0] != '#') return std::nullopt;
+    float ch[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+        const int hi = HexDigit(s[1 + i * 2]), lo = HexDigit(s[2 + i * 2]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        ch[i] = float(hi * 16 + lo) / 255.f;
+    }
+    return Color{ch[0], ch[1], ch[2], ch[3]};
+}
+
+class Builder {
+public:
+    Builder(Engine& engine, std::string file) : engine_(engine) {
+        stack_.push_back(std::move(file));
+    }
+
+    Node* Build(const json& desc, Node* parent);
+
+private:
+    void Warn(const std::string& msg) const { log::Warn("layout " + stack_.back() + ": " + msg); }
+    std::optional<json> Include(const json& desc);
+    std::optional<float> Number(const json& obj, const char* key, const std::string& where);
+    std::optional<bool> Bool(const json& obj, const char* key, const std::string& where);
+    std::optional<std::string> String(const json& obj, const char* key, const std::string& where);
+    std::optional<Color> ColorOf(const json& obj, const char* key, const std::string& where);
+    std::optional<Vec3> Vector(const json& v, size_t minN, size_t maxN, const std::string& what);
+    const json* Section(const json& desc, const char* key, const std::string& where);
+    void Transform(const json& desc, Node& n, const std::string& where);
+    void Widgets(const json& desc, Node& n, const std::string& where);
+
+    Engine& engine_;
+    std::vector<std::string> stack_;  // layout files being built, innermost last
+};
+
+std::optional<float> Builder::Number(const json& obj, const char* key, const std::string& where) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return std::nullopt;
+    if (!it->is_number()) {
+        Warn(where + ": \"" + key + "\" is not a number");
+        return std::nullopt;
+    }
+    return it->get<float>();
+}
+
+std::optional<bool> Builder::Bool(const json& obj, const char* key, const std::string& where) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return std::nullopt;
+    if (!it->is_boolean()) {
+        Warn(where + ": \"" + key + "\" is not true or false");
+        return std::nullopt;
+    }
+    return it->get<bool>();
+}
+
+std::optional<std::string> Builder::String(const json& obj, const char* key,
+                                           const std::string& where) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return std::nullopt;
+    if (!it->is_string()) {
+        Warn(where + ": \"" + key + "\" is not a text");
+        return std::nullopt;
+    }
+    return it->get<std::string>();
+}
+
+std::optional<Color> Builder::ColorOf(const json& obj, const char* key, const std::string& where) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return std::nullopt;
+    if (it->is_string()) {
+        if (auto c = ParseHexColor(it->get<std::string>())) return c;
+    } else if (it->is_array() && (it->size() == 3 || it->size() == 4)) {
+        float ch[4] = {1, 1, 1, 1};
+        bool ok = true;
+        for (size_t i = 0; i < it->size(); ++i) {
+            if (!(*it)[i].is_number())
+                ok = false;
+            else
+                ch[i] = (*it)[i].get<float>();
+        }
+        if (ok) return Color{ch[0], ch[1], ch[2], ch[3]};
+    }
+    Warn(where + ": \"" + key + "\" is not a colour (#rrggbb, #rrggbbaa or [r, g, b, a])");
+    return std::nullopt;
+}
+
+std::optional<Vec3> Builder::Vector(const json& v, size_t minN, size_t maxN,
+                                    const std::string& what) {
+    if (v.is_array() && v.size() >= minN && v.size() <= maxN &&
+        std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); })) {
+        Vec3 out{0, 0, 0};
+        out.x = v[0].get<float>();
+        out.y = v[1].get<float>();
+        if (v.size() > 2) out.z = v[2].get<float>();
+        return out;
+    }
+    Warn(what + " is not an array of " + std::to_string(minN) +
+         (maxN > minN ? " or " + std::to_string(maxN) : std::string()) + " numbers");
+    return std::nullopt;
+}
+
+const json* Builder::Section(const json& desc, const char* key, const std::string& where) {
+    auto it = desc.find(key);
+    if (it == desc.end()) return nullptr;
+    if (!it->is_object()) {
+        Warn(where + ": \"" + key + "\" is not an object; skipped");
+        return nullptr;
+    }
+    return &*it;
+}
+
+std::optional<json> Builder::Include(const json& desc) {
+    auto it = desc.find("include");
+    if (it == desc.end()) return std::nullopt;
+    if (!it->is_string()) {
+        Warn("\"include\" is not a resource path; ignored");
+        return std::nullopt;
+    }
+    const std::string path = it->get<std::string>();
+    if (std::find(stack_.begin(), stack_.end(), path) != stack_.end()) {
+        Warn("\"" + path + "\" includes itself; include ignored");
+        return std::nullopt;
+    }
+    if (stack_.size() >= kMaxIncludeDepth) {
+        Warn("includes nested too deeply at \"" + path + "\"; include ignored");
+        return std::nullopt;
+    }
+    auto text = engine_.resources().LoadText(path);
+    if (!text) {
+        Warn("included layout \"" + path + "\" not found; include ignored");
+        return std::nullopt;
+    }
+    json inc = json::parse(*text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+    if (inc.is_discarded() || !inc.is_object()) {
+        Warn("included layout \"" + path + "\" is not a JSON object; include ignored");
+        return std::nullopt;
+    }
+    for (auto& [key, value] : desc.items()) {
+        if (key == "include") continue;
+        auto ch = inc.find("children");
+        if (key == "children" && value.is_array() && ch != inc.end() && ch->is_array()) {
+            for (auto& c : value) ch->push_back(c);
+        } else {
+            inc[key] = value;
+        }
+    }
+    // The included file's own "include" (if any) is resolved when the result is built.
+    stack_.push_back(path);
+    return inc;
+}
+
+void Builder::Transform(const json& desc, Node& n, const std::string& where) {
+    if (auto it = desc.find("pos"); it != desc.end()) {
+        if (auto v = Vector(*it, 2, 3, where + ": \"pos\"")) n.SetLocalPosition(*v);
+    }
+    if (auto it = desc.find("scale"); it != desc.end()) {
+        if (it->is_number()) {
+            n.SetLocalScale(it->get<float>());
+        } else if (auto v = Vector(*it, 2, 3, where + ": \"scale\"")) {
+            if (it->size() == 2) v->z = 1;
+            n.SetLocalScale(*v);
+        }
+    }
+    if (auto r = Number(desc, "rot", where)) n.SetRotation(*r);
+    if (auto it = desc.find("size"); it != desc.end()) {
+        if (auto v = Vector(*it, 2, 2, where + ": \"size\"")) n.SetSize({v->x, v->y});
+    }
+    if (auto it = desc.find("pivot"); it != desc.end()) {
+        if (auto v = Vector(*it, 2, 2, where + ": \"pivot\"")) n.SetPivot({v->x, v->y});
+    }
+}
+
+void Builder::Widgets(const json& desc, Node& n, const std::string& where) {
+    if (const json* s = Section(desc, "image", where)) {
+        auto* img = n.AddComponent<Image>();
+        const std::string w = where + " image";
+        if (auto sprite = String(*s, "sprite", w)) {
+            if (SpritePtr sp = engine_.resources().LoadSprite(*sprite)) {
+                img->SetSprite(std::move(sp));
+                if (desc.find("size") == desc.end()) img->SetNativeSize();
+            } else {
+                Warn(w + ": sprite \"" + *sprite + "\" not found; drawn as a plain rectangle");
+            }
+        }
+        if (auto c = ColorOf(*s, "color", w)) img->SetColor(*c);
+        if (auto r = Bool(*s, "raycast", w)) img->SetRaycastTarget(*r);
+    }
+    if (const json* s = Section(desc, "text", where)) {
+        auto* txt = n.AddComponent<Text>();
+        const std::string w = where + " text";
+        if (auto t = String(*s, "text", w)) txt->SetText(*t);
+        if (auto size = Number(*s, "size", w)) {
+            if (*size >= 1 && *size <= 1000)
+                txt->SetFontSize(int(std::lround(*size)));
+            else
+                Warn(w + ": font size " + std::to_string(*size) + " out of range; kept " +
+                     std::to_string(txt->fontSize()));
+        }
+        if (auto c = ColorOf(*s, "color", w)) txt->SetColor(*c);
+        if (auto a = String(*s, "align", w)) {
+            if (*a == "left")
+                txt->SetAlign(TextAlign::Left);
+            else if (*a == "center")
+                txt->SetAlign(TextAlign::Center);
+            else if (*a == "right")
+                txt->SetAlign(TextAlign::Right);
+            else
+                Warn(w + ": unknown align \"" + *a + "\"");
+        }
+        if (auto b = Bool(*s, "bold", w)) txt->SetBold(*b);
+        if (auto sp = Number(*s, "spacing", w)) txt->SetLetterSpacing(*sp);
+        if (auto r = Bool(*s, "raycast", w)) txt->SetRaycastTarget(*r);
+    }
+    if (const json* s = Section(desc, "button", where)) {
+        auto* b = n.AddComponent<Button>();
+        if (auto i = Bool(*s, "interactable", where + " button")) b->SetInteractable(*i);
+    }
+    if (const json* s = Section(desc, "group", where)) {
+        auto* g = n.AddComponent<OpacityGroup>();
+        const std::string w = where + " group";
+        if (auto a = Number(*s, "alpha", w)) g->SetAlpha(*a);
+        if (auto i = Bool(*s, "interactable", w)) g->SetInteractable(*i);
+        if (auto b = Bool(*s, "blocksRaycasts", w)) g->SetBlocksRaycasts(*b);
+    }
+    if (const json* s = Section(desc, "scroll", where)) {
+        auto* sv = n.AddComponent<ScrollView>();
+        if (auto c = String(*s, "content", where + " scroll")) sv->SetContentName(*c);
+    }
+    if (const json* s = Section(desc, "particles", where)) {
+        auto* p = n.AddComponent<ParticleEffect>();
+        const std::string w = where + " particles";
+        if (auto d = Number(*s, "duration", w)) {
+            if (*d >= 0)
+                p->SetDuration(*d);
+            else
+                Warn(w + ": negative duration ignored");
+        }
+        if (auto l = Bool(*s, "loop", w)) p->SetLoop(*l);
+        if (auto c = ColorOf(*s, "color", w)) p->SetStartColor(*c);
+    }
+}
+
+Node* Builder::Build(const json& descIn, Node* parent) {
+    if (!descIn.is_object()) {
+        Warn("a node description is not an object; skipped");
+        return nullptr;
+    }
+    if (auto merged = Include(descIn)) {
+        Node* n = Build(*merged, parent);
+        stack_.pop_back();
+        return n;
+    }
+    const json& desc = descIn;
+
+    std::string name = "Node";
+    if (auto it = desc.find("name"); it != desc.end()) {
+        if (it->is_string())
+            name = it->get<std::string>();
+        else
+            Warn("a node name is not a text; using \"Node\"");
+    }
+    const std::string where = "\"" + name + "\"";
+    Node* n = parent ? parent->AddChild(name) : engine_.scene().CreateNode(name);
+
+    // Inactive before any widget wakes up, as a template should be.
+    const bool isTemplate = Bool(desc, "template", where).value_or(false);
+    const bool active = Bool(desc, "active", where).value_or(true);
+    if (isTemplate || !active) n->SetActive(false);
+
+    static const char* const kKnown[] = {
+        "name",  "active", "template", "include", "pos",   "scale",  "rot",       "size",
+        "pivot", "image",  "text",     "button",  "group", "scroll", "particles", "children"};
+    for (auto& [key, value] : desc.items()) {
+        (void)value;
+        if (std::none_of(std::begin(kKnown), std::end(kKnown),
+                         [&](const char* k) { return key == k; }))
+            Warn(where + ": unknown member \"" + key + "\" ignored");
+    }
+
+    Transform(desc, *n, where);
+    Widgets(desc, *n, where);
+
+    if (auto it = desc.find("children"); it != desc.end()) {
+        if (!it->is_array()) {
+            Warn(where + ": \"children\" is not an array; skipped");
+        } else {
+            for (const json& child : *it) Build(child, n);
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+Node* LoadLayout(Engine& engine, std::string_view resourcePath, Node* parent) {
+    const std::string path(resourcePath);
+    auto text = engine.resources().LoadText(path);
+    if (!text) {
+        log::Error("layout " + path + ": resource not found");
+        return nullptr;
+    }
+    json desc = json::parse(*text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+    if (desc.is_discarded()) {
+        log::Error("layout " + path + ": not valid JSON");
+        return nullptr;
+    }
+    if (!desc.is_object()) {
+        log::Error("layout " + path + ": the top level is not an object");
+        return nullptr;
+    }
+    return Builder(engine, path).Build(desc, parent);
+}
+
+Node* BuildNode(Engine& engine, const nlohmann::json& desc, Node* parent) {
+    return Builder(engine, "(inline)").Build(desc, parent);
+}
+
+}  // namespace eng

@@ -1,0 +1,29 @@
+#include "engine/headless/HeadlessBackend.h"
+
+#include "engine/Scene.h"
+
+namespace eng {
+
+void HeadlessBackend::Poll(Input& input, std::vector<AppEvent>& events) {
+    for (const PointerEvent& e : pointer_) input.Queue(e);
+    pointer_.clear();
+    events.insert(events.end(), app_.begin(), app_.end());
+    app_.clear();
+}
+
+void HeadlessBackend::Render(Scene& scene, bool changed) {
+    ++renderCalls_;
+    if (changed) ++changedRenders_;
+    lastScene_ = &scene;
+    if (renderer_ && (changed || rendererFresh_)) {
+        rendererFresh_ = false;
+        renderer_(scene, nullptr);
+    }
+}
+
+bool HeadlessBackend::Capture(const std::filesystem::path& file) {
+    if (!renderer_ || !lastScene_) return false;
+    return renderer_(*lastScene_, &file);
+}
+
+}  // namespace eng
