@@ -280,6 +280,8 @@ private:
     }
 
     void Close() {
+        put_.reset();
+        del_.reset();
         if (db_) sqlite3_close_v2(db_);
         db_ = nullptr;
     }
@@ -314,6 +316,8 @@ private:
                                       SQLITE_STATIC);
             }
             rc = sqlite3_step(s);
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
             if (rc != SQLITE_DONE) return Rollback(rc);
         }
         rc = Exec(db_, "COMMIT");
@@ -333,6 +337,7 @@ private:
     }
 
     sqlite3* db_ = nullptr;
+    std::unique_ptr<Stmt> put_, del_;
     ValueMap values_;
     KeySet pending_;
     bool clearAll_ = false;
