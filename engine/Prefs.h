@@ -29,8 +29,10 @@ public:
 };
 
 // SQLite-backed store. ":memory:" gives a real store that lives in memory only. A missing
-// file is created; a file that cannot be opened or read is logged and the store starts
-// empty (in memory), so the game always goes on.
+// file (and its folders) is created. A file that is not a readable store is logged, kept
+// beside it as "<name>.corrupt-<time>", and a new empty store starts at the path (in memory
+// if even that fails), so the game always goes on and no player data is ever deleted.
+// Destroying the store commits what is still pending.
 std::unique_ptr<PrefStore> OpenSqlitePrefs(const std::string& path);
 
 // The player's data folder: $XDG_DATA_HOME/plinkoro, else ~/.local/share/plinkoro.
