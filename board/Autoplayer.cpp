@@ -80,8 +80,9 @@ eng::Vec2 Autoplayer::ColumnScreenPoint(int column) {
 }
 
 void Autoplayer::Tap(eng::Vec2 screen) {
-    if (!sink_) return;
-    sink_(0, screen);
+    // Without a sink the player only watches (a replay of its own run): it decides and
+    // counts exactly as it did, while the recorded input does the playing.
+    if (sink_) sink_(0, screen);
     pressAt_ = screen;
     pendingRelease_ = 0;
 }
@@ -156,7 +157,8 @@ void Autoplayer::Update(float dt) {
             bool right = false;
             if (play->State() == GameState::LevelCourse && GameLevelManger::HasInstance()) {
                 auto* levels = GameLevelManger::Instance();
-                right = levels->CurLevel() == 5 && levels->CourseProcess() == 3;
+                right =
+                    GameDataManager::Instance()->GameLevel() == 5 && levels->CourseProcess() == 3;
             }
             const eng::Vec2 design = eng::Current().scene().designSize();
             Tap({design.x * (right ? kGuidedViewportXRight : kGuidedViewportX),

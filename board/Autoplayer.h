@@ -43,7 +43,7 @@ private:
 
     PointerSink sink_;
     AutoplayBrain brain_;
-    float think_ = 0.1f;
+    float think_ = 0.2f;
     bool restart_ = true;
     float waited_ = 0;
     int pendingRelease_ = -1;  // frames until the release of a tap, -1 for none

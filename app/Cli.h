@@ -1,0 +1,67 @@
+#pragma once
+// The plinkoro command line: what a run does, parsed from the arguments.
+// Parsing knows nothing of the game; the session (app/main.cpp) carries the
+// options out.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// One --pref KEY=VALUE: written to the preference store before start-up.
+struct PrefSetting {
+    enum class Kind { Int, Float, Text };
+    std::string key;
+    Kind kind = Kind::Int;
+    int intValue = 0;
+    float floatValue = 0;
+    std::string text;
+
+    bool operator==(const PrefSetting&) const = default;
+};
+
+// --start: which game to go into once start-up is done.
+struct StartSpec {
+    enum class Mode { None, Classic, Hard, Level };
+    Mode mode = Mode::None;
+    int level = 0;  // Level mode only, from 1
+
+    bool operator==(const StartSpec&) const = default;
+};
+
+struct CliOptions {
+    bool help = false;
+    bool headless = false;
+    std::optional<uint64_t> seed;
+    // Empty: the player's data folder. ":memory:": a fresh store in memory.
+    std::string prefsPath;
+    std::vector<PrefSetting> prefs;
+    std::string dataDir;
+    std::string lang;  // "", "en", "zh-Hans" or "zh-Hant"
+    StartSpec start;
+    std::optional<uint64_t> frames;
+    std::optional<double> seconds;
+    bool autoplay = false;
+    std::string scriptPath;  // "-" = standard input
+    bool printState = false;
+    std::string recordPath;
+    std::string replayPath;
+};
+
+// Parses argv[1..argc). On failure returns false and sets `error` to a one-line
+// message naming the offending argument.
+bool ParseCommandLine(int argc, const char* const* argv, CliOptions& out, std::string& error);
+
+// "KEY=i:12" and friends; false on a malformed setting.
+bool ParsePrefSetting(const std::string& arg, PrefSetting& out, std::string& error);
+// "classic", "hard" or "level:N".
+bool ParseStartSpec(const std::string& arg, StartSpec& out);
+// The inverse of the two parsers above, for replay files.
+std::string FormatPrefSetting(const PrefSetting& p);
+std::string FormatStartSpec(const StartSpec& s);
+
+// The text printed by --help (also the reference the README quotes).
+const char* HelpText();
+
+}  // namespace app

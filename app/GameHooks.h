@@ -1,0 +1,32 @@
+#pragma once
+// Where the program meets the game: building it, knowing when start-up is over, and going
+// into a game as the home panel's mode buttons and the level list do.
+#include <string>
+#include <vector>
+
+#include "app/Cli.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace app {
+
+inline constexpr int kGameOverState = 8;  // GameState::GameOver
+
+// Builds the game scene and runs the start-up set-up. False when the game has no board.
+bool BuildGame(eng::Engine& engine);
+
+// The loading screen has closed: the player could press a mode button now.
+bool StartupDone();
+
+// Goes into a game of the given kind. Returns false, with a message, when it cannot (a
+// level that the table does not have). Called between frames, once start-up is done, and
+// again on later frames while it returns false with `retry` set (an interrupted game's
+// prompt is being answered first).
+bool StartGame(const StartSpec& spec, bool& retry, std::string& error);
+
+// The play state as its GameState value.
+int CurrentPlayState();
+
+}  // namespace app

@@ -1,0 +1,90 @@
+#pragma once
+// Replay files: everything needed to run a game again exactly - the seed, the
+// start options, the preference store as it was at start-up, and the input by
+// frame.
+//
+// The file is text, one record a line, written as the run goes (so a crash
+// leaves a usable replay of everything up to it):
+//
+//   plinkoro-replay 1
+//   seed 1
+//   fps 30
+//   start classic                   (optional)
+//   pref COURSE=i:1                 (repeatable, in command-line order)
+//   lang en                         (optional)
+//   data /some/dir                  (optional)
+//   autoplay 1                      (optional: the built-in player played)
+//   store <base64>                  (optional: the store file's bytes before
+//   start-up) store-wal <base64>              (optional: its write-ahead log)
+//   input
+//   120 down 320 340                pointer down at screen position (design
+//   pixels) 121 up 320 340 130 move 300 200 200 event pause focus, blur, pause,
+//   resume or quit 201 dt 0.0341                   frame time of a windowed
+//   frame (not headless) end 3600                        frames the run lasted
+//   (missing after a crash)
+//
+// Frame numbers count from 1; an input line names the frame whose input step
+// delivers it. Positions are written with enough digits to read back the same
+// float.
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Cli.h"
+#include "engine/Backend.h"
+#include "engine/Math.h"
+
+namespace app {
+
+struct ReplayInput {
+    enum class Kind { Down, Move, Up, Event, Dt };
+    uint64_t frame = 0;
+    Kind kind = Kind::Down;
+    eng::Vec2 screen{};
+    eng::AppEvent event = eng::AppEvent::FocusGained;
+    float dt = 0;
+};
+
+struct ReplayHeader {
+    uint64_t seed = 1;
+    int fps = 30;
+    StartSpec start;
+    std::vector<PrefSetting> prefs;
+    std::string lang;
+    std::string dataDir;
+    bool autoplay = false;                // the built-in player made the input
+    std::optional<std::string> store;     // raw bytes of the store file
+    std::optional<std::string> storeWal;  // raw bytes of its "-wal" file
+};
+
+struct ReplayData {
+    ReplayHeader header;
+    std::vector<ReplayInput> inputs;  // in frame order
+    std::optional<uint64_t> endFrame;
+};
+
+// Writes a replay while the run goes.
+class ReplayWriter {
+public:
+    bool Open(const std::string& path, const ReplayHeader& header, std::string& error);
+    bool isOpen() const { return out_.is_open(); }
+    void Add(const ReplayInput& in);
+    // Writes the end record and closes the file.
+    void Finish(uint64_t frames);
+
+private:
+    std::ofstream out_;
+    uint64_t sinceFlush_ = 0;
+};
+
+bool ReadReplay(const std::string& path, ReplayData& out, std::string& error);
+
+// The bytes of a file, if it exists and can be read.
+std::optional<std::string> ReadFileBytes(const std::string& path);
+
+std::string Base64Encode(const std::string& bytes);
+bool Base64Decode(const std::string& text, std::string& bytes);
+
+}  // namespace app

@@ -1,0 +1,293 @@
+#include "app/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+namespace app {
+namespace {
+
+constexpr const char* kStateNames[] = {"None",     "CourseHandle", "StartWait", "Handle",
+                                       "Check",    "Tween",        "Pause",     "ContinueWait",
+                                       "GameOver", "LevelCourse",  "LevelAnim", "UseItem"};
+
+std::vector<std::string_view> SplitWords(std::string_view s) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r')) ++i;
+        size_t j = i;
+        while (j < s.size() && s[j] != ' ' && s[j] != '\t' && s[j] != '\r') ++j;
+        if (j > i) words.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return words;
+}
+
+bool ToU64(std::string_view s, uint64_t& v) {
+    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ToDouble(std::string_view s, double& v) {
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
+}
+
+bool ToViewport(std::string_view x, std::string_view y, eng::Vec2& out) {
+    double vx = 0, vy = 0;
+    if (!ToDouble(x, vx) || !ToDouble(y, vy)) return false;
+    if (vx < 0 || vx > 1 || vy < 0 || vy > 1) return false;
+    out = {static_cast<float>(vx), static_cast<float>(vy)};
+    return true;
+}
+
+class StreamSource : public ScriptSource {
+public:
+    StreamSource(std::istream& in, std::string name) : in_(in), name_(std::move(name)) {}
+    bool Next(ScriptCommand& out, std::string& error) override {
+        std::string text;
+        while (std::getline(in_, text)) {
+            ++line_;
+            std::optional<ScriptCommand> cmd;
+            if (!ParseScriptLine(text, line_, cmd, error)) {
+                error = name_ + " line " + std::to_string(line_) + ": " + error;
+                return false;
+            }
+            if (cmd) {
+                out = *cmd;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::istream& in_;
+    std::string name_;
+    int line_ = 0;
+};
+
+class ListSource : public ScriptSource {
+public:
+    explicit ListSource(std::vector<ScriptCommand> cmds) : cmds_(std::move(cmds)) {}
+    bool Next(ScriptCommand& out, std::string&) override {
+        if (next_ >= cmds_.size()) return false;
+        out = cmds_[next_++];
+        return true;
+    }
+
+private:
+    std::vector<ScriptCommand> cmds_;
+    size_t next_ = 0;
+};
+
+}  // namespace
+
+int GameStateFromName(std::string_view name) {
+    for (int i = 0; i < static_cast<int>(std::size(kStateNames)); ++i)
+        if (name == kStateNames[i]) return i;
+    return -1;
+}
+
+const char* GameStateName(int state) {
+    if (state < 0 || state >= static_cast<int>(std::size(kStateNames))) return "Unknown";
+    return kStateNames[state];
+}
+
+bool ParseScriptLine(std::string_view text, int lineNo, std::optional<ScriptCommand>& out,
+                     std::string& error) {
+    out.reset();
+    if (const auto hash = text.find('#'); hash != std::string_view::npos)
+        text = text.substr(0, hash);
+    const auto w = SplitWords(text);
+    if (w.empty()) return true;
+    ScriptCommand c;
+    c.line = lineNo;
+    const std::string_view verb = w[0];
+    auto wantArgs = [&](size_t lo, size_t hi, const char* usage) {
+        if (w.size() - 1 < lo || w.size() - 1 > hi) {
+            error = std::string("usage: ") + usage;
+            return false;
+        }
+        return true;
+    };
+    if (verb == "frames") {
+        if (!wantArgs(1, 1, "frames N")) return false;
+        c.kind = ScriptCommand::Kind::Frames;
+        if (!ToU64(w[1], c.frames)) {
+            error = "frames wants a non-negative integer, got '" + std::string(w[1]) + "'";
+            return false;
+        }
+    } else if (verb == "wait") {
+        if (!wantArgs(1, 1, "wait SECONDS")) return false;
+        c.kind = ScriptCommand::Kind::Wait;
+        if (!ToDouble(w[1], c.seconds) || c.seconds < 0) {
+            error = "wait wants a non-negative number of seconds, got '" + std::string(w[1]) + "'";
+            return false;
+        }
+    } else if (verb == "press" || verb == "move" || verb == "release" || verb == "tap") {
+        const std::string usage = std::string(verb) + " VX VY";
+        if (!wantArgs(2, 2, usage.c_str())) return false;
+        c.kind = verb == "press"     ? ScriptCommand::Kind::Press
+                 : verb == "move"    ? ScriptCommand::Kind::Move
+                 : verb == "release" ? ScriptCommand::Kind::Release
+                                     : ScriptCommand::Kind::Tap;
+        if (!ToViewport(w[1], w[2], c.viewport)) {
+            error = std::string(verb) + " wants viewport coordinates between 0 and 1";
+            return false;
+        }
+    } else if (verb == "shoot") {
+        if (!wantArgs(1, 1, "shoot COLUMN")) return false;
+        c.kind = ScriptCommand::Kind::Shoot;
+        uint64_t col = 0;
+        if (!ToU64(w[1], col) || col > 4) {
+            error = "shoot wants a column from 0 to 4, got '" + std::string(w[1]) + "'";
+            return false;
+        }
+        c.column = static_cast<int>(col);
+    } else if (verb == "until") {
+        if (!wantArgs(1, 2, "until STATE [SECONDS]")) return false;
+        c.kind = ScriptCommand::Kind::Until;
+        c.state = GameStateFromName(w[1]);
+        if (c.state < 0) {
+            error = "until: '" + std::string(w[1]) + "' is not a GameState name";
+            return false;
+        }
+        c.seconds = 60;
+        if (w.size() == 3 && (!ToDouble(w[2], c.seconds) || c.seconds < 0)) {
+            error = "until wants a non-negative number of seconds, got '" + std::string(w[2]) + "'";
+            return false;
+        }
+    } else if (verb == "event") {
+        if (!wantArgs(1, 1, "event focus|blur|pause|resume|quit")) return false;
+        c.kind = ScriptCommand::Kind::Event;
+        const std::string_view e = w[1];
+        if (e == "focus") {
+            c.event = eng::AppEvent::FocusGained;
+        } else if (e == "blur") {
+            c.event = eng::AppEvent::FocusLost;
+        } else if (e == "pause") {
+            c.event = eng::AppEvent::Paused;
+        } else if (e == "resume") {
+            c.event = eng::AppEvent::Resumed;
+        } else if (e == "quit") {
+            c.event = eng::AppEvent::Quit;
+        } else {
+            error = "event wants focus, blur, pause, resume or quit, got '" + std::string(e) + "'";
+            return false;
+        }
+    } else if (verb == "state") {
+        if (!wantArgs(0, 0, "state")) return false;
+        c.kind = ScriptCommand::Kind::State;
+    } else if (verb == "quit") {
+        if (!wantArgs(0, 0, "quit")) return false;
+        c.kind = ScriptCommand::Kind::Quit;
+    } else {
+        error = "unknown command '" + std::string(verb) + "'";
+        return false;
+    }
+    out = c;
+    return true;
+}
+
+std::unique_ptr<ScriptSource> ScriptSource::FromStream(std::istream& in, std::string name) {
+    return std::make_unique<StreamSource>(in, std::move(name));
+}
+
+std::unique_ptr<ScriptSource> ScriptSource::Open(const std::string& path, std::string& error) {
+    if (path == "-") return FromStream(std::cin, "stdin");
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read script '" + path + "'";
+        return nullptr;
+    }
+    // A file is checked whole first, so that a typo at its end does not cost a
+    // long run.
+    StreamSource reader(in, path);
+    std::vector<ScriptCommand> cmds;
+    ScriptCommand c;
+    while (reader.Next(c, error)) cmds.push_back(c);
+    if (!error.empty()) return nullptr;
+    return std::make_unique<ListSource>(std::move(cmds));
+}
+
+int RunScript(ScriptSource& source, ScriptHost& host, bool& quit, std::string& error) {
+    quit = false;
+    const int fps = host.framesPerSecond();
+    auto framesFor = [fps](double seconds) {
+        return static_cast<uint64_t>(std::llround(seconds * fps));
+    };
+    auto one = [&]() {
+        if (!host.RunFrames(1)) quit = true;
+        return !quit;
+    };
+    ScriptCommand c;
+    while (source.Next(c, error)) {
+        using K = ScriptCommand::Kind;
+        switch (c.kind) {
+            case K::Frames:
+                if (!host.RunFrames(c.frames)) quit = true;
+                break;
+            case K::Wait:
+                if (!host.RunFrames(framesFor(c.seconds))) quit = true;
+                break;
+            case K::Press:
+                host.QueuePointer(0, c.viewport);
+                one();
+                break;
+            case K::Move:
+                host.QueuePointer(1, c.viewport);
+                one();
+                break;
+            case K::Release:
+                host.QueuePointer(2, c.viewport);
+                one();
+                break;
+            case K::Tap:
+            case K::Shoot: {
+                const eng::Vec2 at = c.kind == K::Tap ? c.viewport : host.ColumnViewport(c.column);
+                host.QueuePointer(0, at);
+                if (!one()) break;
+                host.QueuePointer(2, at);
+                one();
+                break;
+            }
+            case K::Until: {
+                const uint64_t limit = framesFor(c.seconds);
+                uint64_t ran = 0;
+                while (host.PlayState() != c.state) {
+                    if (ran >= limit) {
+                        error = "line " + std::to_string(c.line) + ": state " +
+                                GameStateName(c.state) + " not reached within " +
+                                std::to_string(c.seconds) + " s (state is " +
+                                GameStateName(host.PlayState()) + ")";
+                        return 3;
+                    }
+                    if (!one()) break;
+                    ++ran;
+                }
+                break;
+            }
+            case K::Event:
+                host.QueueAppEvent(c.event);
+                one();
+                break;
+            case K::State:
+                host.PrintState();
+                break;
+            case K::Quit:
+                quit = true;
+                return 0;
+        }
+        if (quit) return 0;
+    }
+    return error.empty() ? 0 : 3;
+}
+
+}  // namespace app

@@ -1,0 +1,390 @@
+#include "app/Session.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include <unistd.h>
+
+#include "app/GameHooks.h"
+#include "app/Replay.h"
+#include "app/Script.h"
+#include "app/StateLine.h"
+#include "board/Autoplayer.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Prefs.h"
+#include "engine/headless/HeadlessBackend.h"
+
+namespace app {
+namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int) {
+    g_stopSignal = 1;
+}
+
+constexpr int kFps = 30;
+// With --autoplay and no limit, the run ends this long after the game has ended, so that
+// the end of the game (results, save) has played out.
+constexpr double kGameOverLinger = 5.0;
+
+std::string DefaultPrefsPath() {
+    return (eng::DefaultDataDir() / "prefs.sqlite3").string();
+}
+
+// Records what a windowed run's player does, frame by frame, from the input state the
+// engine folded and the app events the game received. Headless runs record their input
+// where it is queued instead, which keeps the exact order of events.
+class InputObserver : public eng::Component {
+public:
+    explicit InputObserver(ReplayWriter* out) : out_(out) {}
+    void OnApplicationFocus(bool focused) override {
+        Event(focused ? eng::AppEvent::FocusGained : eng::AppEvent::FocusLost);
+    }
+    void OnApplicationPause(bool paused) override {
+        Event(paused ? eng::AppEvent::Paused : eng::AppEvent::Resumed);
+    }
+    void OnApplicationQuit() override { Event(eng::AppEvent::Quit); }
+
+    // After each frame.
+    void AfterFrame(eng::Engine& e) {
+        const uint64_t f = e.time().frameCount;
+        const eng::Input& in = e.input();
+        const eng::Vec2 p = in.screenPosition();
+        if (in.pressed()) Add({f, ReplayInput::Kind::Down, p});
+        if (in.held() && !in.pressed() && !(p == last_)) Add({f, ReplayInput::Kind::Move, p});
+        if (in.released()) Add({f, ReplayInput::Kind::Up, p});
+        last_ = p;
+        ReplayInput dt;
+        dt.frame = f;
+        dt.kind = ReplayInput::Kind::Dt;
+        dt.dt = e.time().deltaTime;
+        Add(dt);
+    }
+
+private:
+    void Add(ReplayInput in) {
+        if (out_) out_->Add(in);
+    }
+    void Event(eng::AppEvent ev) {
+        ReplayInput in;
+        in.frame = eng::Current().time().frameCount;
+        in.kind = ReplayInput::Kind::Event;
+        in.event = ev;
+        Add(in);
+    }
+    ReplayWriter* out_;
+    eng::Vec2 last_{};
+};
+
+class Session : public ScriptHost {
+public:
+    explicit Session(const CliOptions& o) : opt_(o) {}
+
+    int Run() {
+        std::string error;
+        if (!opt_.replayPath.empty()) {
+            if (!ReadReplay(opt_.replayPath, replay_, error)) {
+                std::cerr << "plinkoro: " << error << '\n';
+                return kExitReplay;
+            }
+            ApplyReplayHeader();
+        }
+        if (!opt_.headless) {
+            std::cerr << "plinkoro: this build has no window; use --headless\n";
+            return kExitFailure;
+        }
+        if (!SetUpStore(error)) {
+            std::cerr << "plinkoro: " << error << '\n';
+            return kExitFailure;
+        }
+        std::unique_ptr<ScriptSource> script;
+        if (!opt_.scriptPath.empty()) {
+            script = ScriptSource::Open(opt_.scriptPath, error);
+            if (!script) {
+                std::cerr << "plinkoro: " << error << '\n';
+                return kExitScript;
+            }
+        }
+
+        auto backend = std::make_unique<eng::HeadlessBackend>();
+        headless_ = backend.get();
+        eng::EngineConfig config;
+        config.seed = header_.seed;
+        config.prefsPath = prefsPath_;
+        if (!header_.dataDir.empty()) {
+            config.resourceRoots = {header_.dataDir, PLINKORO_DATA_DIR, PLINKORO_ASSET_DIR};
+        }
+        config.platform = eng::MakeDesktopPlatform(eng::DefaultDataDir());
+        if (!header_.lang.empty()) config.platform->SetLanguageOverride(header_.lang);
+        engine_ = std::make_unique<eng::Engine>(std::move(backend), std::move(config));
+
+        // The settings asked for on the command line are in the store before anything reads it.
+        for (const PrefSetting& p : header_.prefs) {
+            switch (p.kind) {
+                case PrefSetting::Kind::Int:
+                    engine_->prefs().SetInt(p.key, p.intValue);
+                    break;
+                case PrefSetting::Kind::Float:
+                    engine_->prefs().SetFloat(p.key, p.floatValue);
+                    break;
+                case PrefSetting::Kind::Text:
+                    engine_->prefs().SetString(p.key, p.text);
+                    break;
+            }
+        }
+        if (!header_.prefs.empty()) engine_->prefs().Commit();
+
+        if (!opt_.recordPath.empty()) {
+            if (!recorder_.Open(opt_.recordPath, header_, error)) {
+                std::cerr << "plinkoro: " << error << '\n';
+                return kExitFailure;
+            }
+        }
+
+        if (!BuildGame(*engine_)) {
+            std::cerr << "plinkoro: the game could not be set up (see the log)\n";
+            return kExitFailure;
+        }
+        // The built-in player's node exists in every run, so that a replay of an autoplayed
+        // run has the very same scene; it only acts when asked to.
+        eng::Node* host = engine_->scene().CreateNode("Autoplay");
+        autoplayer_ = host->AddComponent<Autoplayer>();
+        autoplayer_->SetEnabled(opt_.autoplay || header_.autoplay);
+        // Replaying an autoplayed run, the player watches: the recorded input plays.
+        if (opt_.replayPath.empty()) {
+            autoplayer_->SetPointerSink(
+                [this](int kind, eng::Vec2 screen) { QueueScreenPointer(kind, screen); });
+        }
+        if (opt_.frames) frameLimit_ = *opt_.frames;
+        if (opt_.seconds) secondsLimit_ = *opt_.seconds;
+        startPending_ = header_.start.mode != StartSpec::Mode::None;
+
+        std::signal(SIGINT, OnStopSignal);
+        std::signal(SIGTERM, OnStopSignal);
+
+        int status = kExitOk;
+        if (script) {
+            bool quit = false;
+            status = RunScript(*script, *this, quit, error);
+            if (status != kExitOk) std::cerr << "plinkoro: " << error << '\n';
+            // A script that just ends hands over to the limits, if any were given.
+            if (status == kExitOk && !quit && (frameLimit_ || secondsLimit_ || opt_.autoplay))
+                RunUntilStopped();
+        } else {
+            RunUntilStopped();
+        }
+        Finish();
+        return status;
+    }
+
+    // --- ScriptHost -----------------------------------------------------------------------
+    bool RunFrames(uint64_t n) override {
+        for (uint64_t i = 0; i < n; ++i)
+            if (!StepOne()) return false;
+        return !MustStop();
+    }
+    int framesPerSecond() const override { return kFps; }
+    void QueuePointer(int kind, eng::Vec2 viewport) override {
+        QueueScreenPointer(kind, engine_->scene().ViewportToScreen(viewport));
+    }
+    void QueueAppEvent(eng::AppEvent e) override {
+        ReplayInput in;
+        in.frame = engine_->time().frameCount + 1;
+        in.kind = ReplayInput::Kind::Event;
+        in.event = e;
+        recorder_.Add(in);
+        headless_->SendAppEvent(e);
+    }
+    eng::Vec2 ColumnViewport(int column) const override {
+        return engine_->scene().ScreenToViewport(Autoplayer::ColumnScreenPoint(column));
+    }
+    int PlayState() const override { return CurrentPlayState(); }
+    void PrintState() override {
+        std::cout << BuildStateLine(Counts()) << '\n';
+        std::cout.flush();
+    }
+
+private:
+    void ApplyReplayHeader() {
+        header_ = replay_.header;
+        opt_.headless = true;
+        opt_.autoplay = false;
+        if (replay_.endFrame) {
+            frameLimitFromReplay_ = *replay_.endFrame;
+        } else if (!replay_.inputs.empty()) {
+            frameLimitFromReplay_ = replay_.inputs.back().frame;
+        }
+    }
+
+    bool SetUpStore(std::string& error) {
+        if (!opt_.replayPath.empty()) {
+            if (!header_.store) {
+                prefsPath_ = ":memory:";
+                return true;
+            }
+            // The store as the recorded run found it, in a file of our own.
+            namespace fs = std::filesystem;
+            std::error_code ec;
+            tempDir_ =
+                fs::temp_directory_path(ec) / ("plinkoro-replay-" + std::to_string(::getpid()));
+            fs::create_directories(tempDir_, ec);
+            prefsPath_ = (tempDir_ / "prefs.sqlite3").string();
+            auto write = [&](const std::string& path, const std::string& bytes) {
+                std::ofstream out(path, std::ios::binary | std::ios::trunc);
+                out << bytes;
+                return static_cast<bool>(out);
+            };
+            if (ec || !write(prefsPath_, *header_.store) ||
+                (header_.storeWal && !write(prefsPath_ + "-wal", *header_.storeWal))) {
+                error = "cannot write the replay's store to " + tempDir_.string();
+                return false;
+            }
+            return true;
+        }
+        header_.seed = opt_.seed.value_or(1);
+        header_.fps = kFps;
+        header_.start = opt_.start;
+        header_.prefs = opt_.prefs;
+        header_.lang = opt_.lang;
+        header_.dataDir = opt_.dataDir;
+        header_.autoplay = opt_.autoplay;
+        prefsPath_ = opt_.prefsPath.empty() ? DefaultPrefsPath() : opt_.prefsPath;
+        if (!opt_.recordPath.empty() && prefsPath_ != ":memory:") {
+            // A replay must start from the same saved state.
+            header_.store = ReadFileBytes(prefsPath_);
+            if (header_.store) header_.storeWal = ReadFileBytes(prefsPath_ + "-wal");
+        }
+        return true;
+    }
+
+    void QueueScreenPointer(int kind, eng::Vec2 screen) {
+        ReplayInput in;
+        in.frame = engine_->time().frameCount + 1;
+        in.kind = kind == 0   ? ReplayInput::Kind::Down
+                  : kind == 1 ? ReplayInput::Kind::Move
+                              : ReplayInput::Kind::Up;
+        in.screen = screen;
+        recorder_.Add(in);
+        if (kind == 0) {
+            headless_->Press(screen);
+        } else if (kind == 1) {
+            headless_->Move(screen);
+        } else {
+            headless_->Release(screen);
+        }
+    }
+
+    std::optional<AutoplayCounts> Counts() const {
+        if (!(opt_.autoplay || header_.autoplay) || !autoplayer_) return std::nullopt;
+        return AutoplayCounts{autoplayer_->shots(), autoplayer_->games()};
+    }
+
+    bool MustStop() const {
+        if (g_stopSignal || engine_->quitRequested()) return true;
+        const uint64_t frames = engine_->time().frameCount;
+        if (frameLimit_ && frames >= *frameLimit_) return true;
+        if (frameLimitFromReplay_ && frames >= *frameLimitFromReplay_) return true;
+        if (secondsLimit_ && engine_->time().time + 1e-9 >= *secondsLimit_) return true;
+        if (autoplayEndsAtGameOver() && gameOverSince_ &&
+            engine_->time().time - *gameOverSince_ >= kGameOverLinger)
+            return true;
+        return false;
+    }
+
+    bool autoplayEndsAtGameOver() const { return opt_.autoplay && !frameLimit_ && !secondsLimit_; }
+
+    // One frame; false when the run has to stop before it.
+    bool StepOne() {
+        if (MustStop()) return false;
+        const uint64_t frame = engine_->time().frameCount + 1;
+        float dt = -1;
+        while (nextReplay_ < replay_.inputs.size() && replay_.inputs[nextReplay_].frame <= frame) {
+            const ReplayInput& in = replay_.inputs[nextReplay_++];
+            if (in.frame < frame) continue;
+            switch (in.kind) {
+                case ReplayInput::Kind::Down:
+                    headless_->Press(in.screen);
+                    break;
+                case ReplayInput::Kind::Move:
+                    headless_->Move(in.screen);
+                    break;
+                case ReplayInput::Kind::Up:
+                    headless_->Release(in.screen);
+                    break;
+                case ReplayInput::Kind::Event:
+                    headless_->SendAppEvent(in.event);
+                    break;
+                case ReplayInput::Kind::Dt:
+                    dt = in.dt;
+                    break;
+            }
+        }
+        engine_->Step(dt);
+        if (observer_) observer_->AfterFrame(*engine_);
+        if (startPending_ && StartupDone()) {
+            bool retry = false;
+            std::string error;
+            if (StartGame(header_.start, retry, error)) {
+                startPending_ = false;
+            } else if (!retry) {
+                startPending_ = false;
+                std::cerr << "plinkoro: --start: " << error << '\n';
+            }
+        }
+        const int state = CurrentPlayState();
+        if (state == kGameOverState) {
+            if (!gameOverSince_) gameOverSince_ = engine_->time().time;
+        } else {
+            gameOverSince_.reset();
+        }
+        return true;
+    }
+
+    void RunUntilStopped() {
+        while (StepOne()) {
+        }
+    }
+
+    void Finish() {
+        if (opt_.printState) PrintState();
+        recorder_.Finish(engine_->time().frameCount);
+        if (!tempDir_.empty()) {
+            engine_.reset();
+            std::error_code ec;
+            std::filesystem::remove_all(tempDir_, ec);
+        }
+    }
+
+    CliOptions opt_;
+    ReplayHeader header_;
+    ReplayData replay_;
+    size_t nextReplay_ = 0;
+    std::string prefsPath_;
+    std::filesystem::path tempDir_;
+    std::unique_ptr<eng::Engine> engine_;
+    eng::HeadlessBackend* headless_ = nullptr;
+    Autoplayer* autoplayer_ = nullptr;
+    InputObserver* observer_ = nullptr;
+    ReplayWriter recorder_;
+    std::optional<uint64_t> frameLimit_, frameLimitFromReplay_;
+    std::optional<double> secondsLimit_;
+    std::optional<double> gameOverSince_;
+    bool startPending_ = false;
+};
+
+}  // namespace
+
+int RunSession(const CliOptions& options) {
+    Session s(options);
+    return s.Run();
+}
+
+}  // namespace app

@@ -1,0 +1,195 @@
+#include "app/StateLine.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "app/Script.h"
+#include "board/Brick.h"
+#include "board/GamePlayManager.h"
+#include "board/MergeRules.h"
+#include "board/MoneyManager.h"
+#include "board/Next.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "save/GameDataManager.h"
+
+namespace app {
+namespace {
+
+// A small writer: the line is short, and floats must print as the shortest text
+// that reads back as the same float, so that two runs compare equal text for
+// equal state.
+class Json {
+public:
+    void Key(const char* k) {
+        Sep();
+        s_ += '"';
+        s_ += k;
+        s_ += "\":";
+        fresh_ = true;
+    }
+    void Int(long long v) {
+        Sep();
+        s_ += std::to_string(v);
+    }
+    void UInt(uint64_t v) {
+        Sep();
+        s_ += std::to_string(v);
+    }
+    void Float(double v, bool single = true) {
+        Sep();
+        if (!std::isfinite(v)) {
+            s_ += "null";
+            return;
+        }
+        char buf[64];
+        auto r = single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v))
+                        : std::to_chars(buf, buf + sizeof buf, v);
+        s_.append(buf, r.ptr);
+    }
+    void Bool(bool b) {
+        Sep();
+        s_ += b ? "true" : "false";
+    }
+    void Str(const std::string& v) {
+        Sep();
+        s_ += '"';
+        for (char c : v) {
+            if (c == '"' || c == '\\') {
+                s_ += '\\';
+                s_ += c;
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                s_ += buf;
+            } else {
+                s_ += c;
+            }
+        }
+        s_ += '"';
+    }
+    void Open(char c) {
+        Sep();
+        s_ += c;
+        fresh_ = true;
+    }
+    void Close(char c) {
+        s_ += c;
+        fresh_ = false;
+    }
+    std::string Take() { return std::move(s_); }
+
+private:
+    void Sep() {
+        if (!fresh_) s_ += ',';
+        fresh_ = false;
+    }
+    std::string s_;
+    bool fresh_ = true;
+};
+
+}  // namespace
+
+std::string BuildStateLine(const std::optional<AutoplayCounts>& autoplay) {
+    Json j;
+    j.Open('{');
+    eng::Engine* engine = eng::Engine::CurrentOrNull();
+    j.Key("frame");
+    j.UInt(engine ? engine->time().frameCount : 0);
+    j.Key("time");
+    j.Float(engine ? engine->time().time : 0, false);
+
+    GamePlayManager* play = GamePlayManager::HasInstance() ? GamePlayManager::Instance() : nullptr;
+    GameDataManager* data = GameDataManager::HasInstance() ? GameDataManager::Instance() : nullptr;
+    MoneyManager* coin = MoneyManager::HasInstance() ? MoneyManager::Instance() : nullptr;
+
+    j.Key("state");
+    j.Str(GameStateName(play ? static_cast<int>(play->State()) : 0));
+    j.Key("mode");
+    j.Int(data ? data->GameMode() : 0);
+    j.Key("level");
+    j.Int(data ? data->GameLevel() : 0);
+    j.Key("score");
+    j.Int(play ? play->Score() : 0);
+    j.Key("best");
+    j.Int(play ? play->MaxSocre() : (data ? data->MaxScore() : 0));
+    j.Key("money");
+    j.Int(data ? data->Money() : 0);
+    j.Key("getMoney");
+    j.Int(play ? play->GetMoney : 0);
+    j.Key("continues");
+    j.Int(play ? play->ContinueGameTime() : 0);
+    j.Key("gameTime");
+    j.Float(play ? play->GameTime() : 0);
+    j.Key("downValue");
+    j.Float(play ? play->DownValue() : 0);
+    j.Key("boardY");
+    j.Float(play && play->ContentRoot() ? play->ContentRoot()->localPosition().y : 0);
+
+    j.Key("columns");
+    j.Open('[');
+    for (int c = 0; c < MergeRules::kColumnCount; ++c) {
+        j.Open('[');
+        if (play) {
+            auto it = play->BricksDic().find(c);
+            if (it != play->BricksDic().end())
+                for (const Brick* b : it->second) j.Int(b ? b->m_Number : 0);
+        }
+        j.Close(']');
+    }
+    j.Close(']');
+
+    const Next* next = play ? play->NextDisplay() : nullptr;
+    j.Key("next");
+    j.Open('{');
+    j.Key("column");
+    j.Int(next ? next->Index() : 2);
+    j.Key("value");
+    j.Int(next ? next->Value() : 0);
+    j.Close('}');
+
+    j.Key("coin");
+    j.Open('{');
+    j.Key("shown");
+    j.Bool(coin && coin->State());
+    j.Key("column");
+    j.Int(coin ? coin->Array() : 0);
+    j.Key("index");
+    j.Int(coin ? coin->Index() : 0);
+    j.Close('}');
+
+    j.Key("combineTimes");
+    j.Int(play ? play->CombineTimes() : 0);
+    j.Key("mergeCounts");
+    j.Open('{');
+    for (int n = 2; n <= MergeRules::kMaxValue; n *= 2) {
+        const std::string key = std::to_string(n);
+        j.Key(key.c_str());
+        int count = 0;
+        if (play) {
+            auto it = play->BrickNumDic().find(n);
+            if (it != play->BrickNumDic().end()) count = it->second;
+        }
+        j.Int(count);
+    }
+    j.Close('}');
+
+    j.Key("win");
+    j.Bool(play && play->GameWin);
+    j.Key("panels");
+    j.Open('[');
+    j.Close(']');
+    if (autoplay) {
+        j.Key("autoplay");
+        j.Open('{');
+        j.Key("shots");
+        j.UInt(autoplay->shots);
+        j.Key("games");
+        j.UInt(autoplay->games);
+        j.Close('}');
+    }
+    j.Close('}');
+    return j.Take();
+}
+
+}  // namespace app

@@ -1,0 +1,162 @@
+// Scenarios played through the real program: the command line, scripts, state lines,
+// replays.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/cli/Plinkoro.h"
+
+namespace {
+
+using cli_test::RunPlinkoro;
+using nlohmann::json;
+
+// A fresh classic game whose first-game tutorial is done.
+const std::vector<std::string> kClassic = {"--headless", "--prefs",  ":memory:", "--pref",
+                                           "COURSE=i:1", "--seed",   "7",        "--start",
+                                           "classic",    "--script", "-"};
+
+std::vector<int> Column(const json& state, int c) {
+    return state["columns"][c].get<std::vector<int>>();
+}
+
+TEST(Cli, HelpDocumentsOptionsAndScriptCommands) {
+    const auto r = RunPlinkoro({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* word :
+         {"--headless", "--seed", "--prefs", "--pref", "--data", "--lang", "--start", "--frames",
+          "--seconds", "--autoplay", "--script", "--state", "--record", "--replay", "until STATE",
+          "shoot COLUMN", "event E"})
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+TEST(Cli, BadArgumentsAreRefused) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames", "ten"},
+        {"--seed", "-1"},
+        {"--pref", "MONEY=x:1"},
+        {"--pref", "MONEY"},
+        {"--pref", "MONEY=i:1.5"},
+        {"--start", "level:0"},
+        {"--start", "endless"},
+        {"--lang", "fr"},
+        {"--seconds", "-3"},
+        {"--bogus"},
+        {"--script"},
+        {"--replay", "x", "--seed", "2"},
+    };
+    for (const auto& args : bad) {
+        const auto r = RunPlinkoro(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_NE(r.err.find("plinkoro:"), std::string::npos) << args[0];
+    }
+}
+
+TEST(Cli, BadScriptLineStopsWithItsNumber) {
+    auto args = kClassic;
+    const auto r = RunPlinkoro(args, "frames 3\n# a comment\n\nshoot 7\nstate\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("line 4"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.states.empty()) << "nothing after the bad line runs";
+}
+
+TEST(Cli, UntilThatNeverComesFails) {
+    const auto r = RunPlinkoro(kClassic, "until GameOver 2\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("GameOver"), std::string::npos) << r.err;
+}
+
+TEST(Cli, StateLineHoldsEveryField) {
+    const auto r = RunPlinkoro(kClassic, "until StartWait 30\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 1u);
+    const json& s = r.states[0];
+    for (const char* key :
+         {"frame", "time",     "state",        "mode",        "level",     "score",  "best",
+          "money", "getMoney", "continues",    "gameTime",    "downValue", "boardY", "columns",
+          "next",  "coin",     "combineTimes", "mergeCounts", "win",       "panels"})
+        EXPECT_TRUE(s.contains(key)) << key;
+    EXPECT_EQ(s["state"], "StartWait");
+    EXPECT_EQ(s["mode"], 0);
+    ASSERT_EQ(s["columns"].size(), 5u);
+    EXPECT_TRUE(s["next"].contains("column"));
+    EXPECT_TRUE(s["next"].contains("value"));
+    for (const char* key : {"shown", "column", "index"}) EXPECT_TRUE(s["coin"].contains(key));
+    EXPECT_EQ(s["mergeCounts"].size(), 13u);
+    EXPECT_TRUE(s["panels"].is_array());
+}
+
+TEST(Cli, AShotLandsInItsColumn) {
+    const auto r =
+        RunPlinkoro(kClassic, "until StartWait 30\nstate\nshoot 1\nuntil Handle 10\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 2u);
+    const int shot = r.states[0]["next"]["value"];
+    EXPECT_GT(shot, 0);
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_TRUE(Column(r.states[0], c).empty()) << c;
+        EXPECT_EQ(Column(r.states[1], c), c == 1 ? std::vector<int>{shot} : std::vector<int>{})
+            << c;
+    }
+    EXPECT_EQ(r.states[1]["state"], "Handle");
+}
+
+TEST(Cli, LevelOneTutorialShotsMergeIntoAChain) {
+    // Level 1 as a first-time player: the three guided shots 4, 4, 8 into column 2.
+    const auto r =
+        RunPlinkoro({"--headless", "--prefs", ":memory:", "--pref", "COURSE=i:1", "--pref",
+                     "C_HARDUNLOCK=i:1", "--start", "level:1", "--script", "-"},
+                    "until LevelCourse 30\nstate\ntap 0.5 0.3\n"
+                    "until LevelCourse 10\ntap 0.5 0.3\n"
+                    "until LevelCourse 10\ntap 0.5 0.3\n"
+                    "until Pause 10\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 2u);
+    EXPECT_EQ(r.states[0]["next"]["value"], 4);
+    EXPECT_EQ(Column(r.states[0], 2), std::vector<int>{16});
+    const json& after = r.states[1];
+    EXPECT_EQ(Column(after, 2), std::vector<int>{32});
+    // 4 + 4 made an 8, the guided 8 made a 16 with it, and the 16 a 32 with the one above.
+    EXPECT_EQ(after["mergeCounts"]["8"], 1);
+    EXPECT_EQ(after["mergeCounts"]["16"], 1);
+    EXPECT_EQ(after["mergeCounts"]["32"], 1);
+    EXPECT_FALSE(after["win"].get<bool>());
+}
+
+TEST(Cli, ABoardLeftAloneSinksToALoss) {
+    const auto r =
+        RunPlinkoro(kClassic, "until StartWait 30\nshoot 2\nuntil ContinueWait 120\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 1u);
+    const json& s = r.states[0];
+    EXPECT_EQ(s["state"], "ContinueWait");
+    EXPECT_EQ(s["continues"], 0);
+    // One brick lost: 105 for it plus the sinking reach the fail line at 744.
+    EXPECT_GE(s["downValue"].get<double>() + 105, 744 - 40);
+}
+
+TEST(Cli, AReplayEndsInTheSameState) {
+    cli_test::TempDir dir;
+    const std::string replay = (dir / "run.replay").string();
+    auto recorded = RunPlinkoro({"--headless", "--prefs", ":memory:", "--pref", "COURSE=i:1",
+                                 "--seed", "11", "--start", "classic", "--autoplay", "--seconds",
+                                 "90", "--state", "--record", replay});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    ASSERT_EQ(recorded.states.size(), 1u);
+    EXPECT_GT(recorded.states[0]["autoplay"]["shots"].get<int>(), 10);
+    auto replayed = RunPlinkoro({"--replay", replay, "--state"});
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    ASSERT_EQ(replayed.states.size(), 1u);
+    EXPECT_EQ(replayed.states[0].dump(), recorded.states[0].dump());
+}
+
+TEST(Cli, ABrokenReplayIsRefused) {
+    cli_test::TempDir dir;
+    const std::string replay = (dir / "bad.replay").string();
+    std::ofstream(replay) << "plinkoro-replay 1\nseed 1\ninput\n5 down 1 2\n3 up 1 2\n";
+    auto r = RunPlinkoro({"--replay", replay});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.err.find("line 5"), std::string::npos) << r.err;
+}
+
+}  // namespace
