@@ -1,0 +1,375 @@
+#include "engine/sdl/SceneDrawer.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/OpacityGroup.h"
+#include "engine/ParticleEffect.h"
+#include "engine/Scene.h"
+#include "engine/ScrollView.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
+
+namespace eng::sdl {
+
+// The textures one drawer made, so it can free them when it goes before the sprites do.
+struct SceneDrawer::Registry {
+    SDL_Renderer* renderer = nullptr;
+    std::unordered_set<TextureSlot*> slots;
+};
+
+// What a sprite holds as its backend texture: one texture per drawer that drew it (the
+// window and an offscreen renderer cannot share textures).
+struct TextureSlot {
+    static constexpr uint32_t kMagic = 0x504c4b54;  // "PLKT"
+    uint32_t magic = kMagic;
+    struct Use {
+        std::weak_ptr<SceneDrawer::Registry> owner;
+        SDL_Texture* texture = nullptr;  // null: loading failed, do not try again
+    };
+    std::vector<Use> uses;
+};
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+void ReleaseSlot(void* p) {
+    auto* slot = static_cast<TextureSlot*>(p);
+    if (!slot) return;
+    for (auto& use : slot->uses) {
+        if (auto owner = use.owner.lock()) {
+            if (use.texture) SDL_DestroyTexture(use.texture);
+            owner->slots.erase(slot);
+        }
+    }
+    delete slot;
+}
+
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+void CosSin(float degrees, float& c, float& s) {
+    // Exact values at quarter turns keep axis-aligned nodes on the fast, sharp path.
+    double d = std::fmod(static_cast<double>(degrees), 360.0);
+    if (d < 0) d += 360.0;
+    if (d == 0) {
+        c = 1, s = 0;
+    } else if (d == 90) {
+        c = 0, s = 1;
+    } else if (d == 180) {
+        c = -1, s = 0;
+    } else if (d == 270) {
+        c = 0, s = -1;
+    } else {
+        const double r = d * 3.14159265358979323846 / 180.0;
+        c = static_cast<float>(std::cos(r));
+        s = static_cast<float>(std::sin(r));
+    }
+}
+
+SDL_Texture* MakeDot(SDL_Renderer* r) {
+    constexpr int kSize = 32;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    SDL_LockSurface(s);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = x + 0.5f - kSize / 2.0f, dy = y + 0.5f - kSize / 2.0f;
+            const float d = std::sqrt(dx * dx + dy * dy) / (kSize / 2.0f);
+            const float a = std::clamp((1 - d) * 2.5f, 0.0f, 1.0f);
+            auto* px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + x;
+            *px = SDL_MapRGBA(s->format, 255, 255, 255, Channel(a * a));
+        }
+    SDL_UnlockSurface(s);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    SDL_FreeSurface(s);
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    }
+    return t;
+}
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out;
+    if (!SDL_IntersectRect(&a, &b, &out)) out = {a.x, a.y, 0, 0};
+    return out;
+}
+
+}  // namespace
+
+Vec2 Letterbox::ToDesign(float px, float py) const {
+    if (scale <= 0) return {};
+    const float designHeight = height / scale;
+    return {(px - x) / scale, designHeight - (py - y) / scale};
+}
+
+Letterbox Letterbox::Fit(Vec2 design, int outWidth, int outHeight) {
+    Letterbox b;
+    if (design.x <= 0 || design.y <= 0 || outWidth <= 0 || outHeight <= 0) return b;
+    b.scale = std::min(outWidth / design.x, outHeight / design.y);
+    b.width = design.x * b.scale;
+    b.height = design.y * b.scale;
+    // Whole-pixel corners keep the edges of full-screen pictures crisp.
+    b.x = std::floor((outWidth - b.width) / 2);
+    b.y = std::floor((outHeight - b.height) / 2);
+    return b;
+}
+
+SceneDrawer::SceneDrawer(SDL_Renderer* renderer)
+    : renderer_(renderer), texts_(renderer), registry_(std::make_shared<Registry>()) {
+    registry_->renderer = renderer;
+    dot_ = MakeDot(renderer);
+    clips_.reserve(8);
+}
+
+SceneDrawer::~SceneDrawer() {
+    // Sprites may outlive this drawer: free its textures now and leave the slots to them.
+    for (TextureSlot* slot : registry_->slots) {
+        auto& uses = slot->uses;
+        for (auto it = uses.begin(); it != uses.end();) {
+            if (it->owner.lock() == registry_) {
+                if (it->texture) SDL_DestroyTexture(it->texture);
+                it = uses.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    registry_->slots.clear();
+    if (dot_) SDL_DestroyTexture(dot_);
+}
+
+size_t SceneDrawer::textureCount() const {
+    return registry_->slots.size();
+}
+
+SDL_Texture* SceneDrawer::TextureFor(Sprite& sprite) {
+    auto* slot = static_cast<TextureSlot*>(sprite.texture());
+    if (slot && slot->magic != TextureSlot::kMagic) return nullptr;  // not ours; leave it be
+    if (!slot) {
+        slot = new TextureSlot;
+        sprite.SetTexture(slot, ReleaseSlot);
+    }
+    for (auto& use : slot->uses)
+        if (use.owner.lock() == registry_) return use.texture;
+    SDL_Texture* tex = IMG_LoadTexture(renderer_, sprite.file().string().c_str());
+    if (!tex) {
+        log::Warn("cannot load picture " + sprite.file().string() + ": " + IMG_GetError());
+    } else {
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    }
+    slot->uses.push_back({registry_, tex});
+    registry_->slots.insert(slot);
+    return tex;
+}
+
+SDL_FPoint SceneDrawer::ToScreen(const Affine& m, float x, float y) const {
+    const float wx = m.a * x + m.c * y + m.tx, wy = m.b * x + m.d * y + m.ty;
+    return {box_.x + (wx + design_.x / 2) * box_.scale, box_.y + (design_.y / 2 - wy) * box_.scale};
+}
+
+void SceneDrawer::Draw(Scene& scene, int outWidth, int outHeight) {
+    now_ = SDL_GetTicks64();
+    design_ = scene.designSize();
+    box_ = Letterbox::Fit(design_, outWidth, outHeight);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    // Nothing is drawn over the bars: the canvas is the whole screen of the game.
+    clips_.clear();
+    const SDL_Rect canvas{static_cast<int>(box_.x), static_cast<int>(box_.y),
+                          static_cast<int>(std::lround(box_.width)),
+                          static_cast<int>(std::lround(box_.height))};
+    clips_.push_back(canvas);
+    SDL_RenderSetClipRect(renderer_, &canvas);
+    DrawNode(scene.root(), Affine{1, 0, 0, 1, 0, 0}, 1);
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (now_ - lastSweep_ >= 1000) {
+        texts_.Sweep(now_);
+        lastSweep_ = now_;
+    }
+}
+
+void SceneDrawer::DrawNode(Node& n, const Affine& p, float alpha) {
+    if (!n.activeSelf() || n.destroyed()) return;
+    float c, s;
+    CosSin(n.rotation(), c, s);
+    const Vec3 pos = n.localPosition(), sc = n.localScale();
+    const Affine l{c * sc.x, s * sc.x, -s * sc.y, c * sc.y, pos.x, pos.y};
+    const Affine m{p.a * l.a + p.c * l.b,          p.b * l.a + p.d * l.b,
+                   p.a * l.c + p.c * l.d,          p.b * l.c + p.d * l.d,
+                   p.a * l.tx + p.c * l.ty + p.tx, p.b * l.tx + p.d * l.ty + p.ty};
+
+    bool clips = false;
+    for (auto& comp : n.components()) {
+        if (!comp->enabled()) continue;
+        if (auto* g = dynamic_cast<const OpacityGroup*>(comp.get()))
+            alpha *= std::clamp(g->alpha(), 0.0f, 1.0f);
+        else if (dynamic_cast<const ScrollView*>(comp.get()))
+            clips = true;
+    }
+    if (!(alpha > 0)) return;  // a transparent group hides its whole subtree
+    for (auto& comp : n.components()) {
+        if (!comp->enabled()) continue;
+        const Component* cp = comp.get();
+        if (auto* img = dynamic_cast<const Image*>(cp))
+            DrawImage(n, *img, m, alpha);
+        else if (auto* txt = dynamic_cast<const Text*>(cp))
+            DrawText(n, *txt, m, alpha);
+        else if (auto* fx = dynamic_cast<const ParticleEffect*>(cp))
+            DrawParticles(*fx, m, alpha);
+    }
+    if (clips) PushClip(m, n.LocalRect());
+    // A scroll view scrolled or sized to nothing shows none of its content.
+    const SDL_Rect clip = clips_.back();
+    if (clip.w > 0 && clip.h > 0)
+        for (size_t i = 0; i < n.childCount(); ++i) DrawNode(*n.child(i), m, alpha);
+    if (clips) PopClip();
+}
+
+void SceneDrawer::DrawImage(const Node& n, const Image& img, const Affine& m, float alpha) {
+    const Color col = img.color();
+    if (!(col.a * alpha > 0)) return;
+    const Rect r = n.LocalRect();
+    if (r.w == 0 || r.h == 0) return;
+    SDL_Texture* tex = img.sprite() ? TextureFor(*img.sprite()) : nullptr;
+    if (tex)
+        DrawQuad(tex, m, r, col, alpha);
+    else
+        FillQuad(m, r, col, alpha);
+}
+
+void SceneDrawer::DrawText(const Node& n, const Text& t, const Affine& m, float alpha) {
+    const std::string& s = t.text();
+    if (s.empty() || !(t.color().a * alpha > 0)) return;
+    const Rect r = n.LocalRect();
+    TextLook look;
+    look.pixelSize = std::max(1, static_cast<int>(std::lround(t.fontSize() * box_.scale)));
+    look.bold = t.bold();
+    look.spacing = static_cast<int>(std::lround(t.letterSpacing() * box_.scale));
+    look.align = t.align();
+    look.wrapWidth = r.w > 0 ? static_cast<int>(std::floor(r.w * box_.scale)) : 0;
+    const TextCache::Entry* e = texts_.Get(s, look, now_);
+    if (!e || !e->texture) return;
+    const float bw = e->width / box_.scale, bh = e->height / box_.scale;
+    float bx = r.x + (r.w - bw) / 2;
+    if (t.align() == TextAlign::Left) bx = r.x;
+    if (t.align() == TextAlign::Right) bx = r.x + r.w - bw;
+    const float by = r.y + (r.h - bh) / 2;
+    DrawQuad(e->texture, m, Rect{bx, by, bw, bh}, t.color(), alpha);
+}
+
+void SceneDrawer::DrawParticles(const ParticleEffect& p, const Affine& m, float alpha) {
+    if (!p.isPlaying() || !dot_) return;
+    const float duration = p.duration() > 0 ? p.duration() : 1;
+    float t = p.elapsed() / duration;
+    t = p.loop() ? t - std::floor(t) : std::clamp(t, 0.0f, 1.0f);
+    const Color col = p.startColor();
+    const float fade = std::pow(1 - t, 1.4f);
+    const float a = col.a * alpha * fade;
+    if (!(a > 0)) return;
+    const SDL_FPoint c = ToScreen(m, 0, 0);
+    const float worldScale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    const float k = worldScale * box_.scale;
+    const float spread = 1 - (1 - t) * (1 - t);  // fast out, slowing down
+    SDL_SetTextureColorMod(dot_, Channel(col.r), Channel(col.g), Channel(col.b));
+    // A flash at the centre first, then a ring of sparks flying out.
+    if (t < 0.3f) {
+        const float size = 70 * k * (0.6f + t);
+        SDL_SetTextureAlphaMod(dot_, Channel(col.a * alpha * (1 - t / 0.3f) * 0.7f));
+        const SDL_FRect dst{c.x - size / 2, c.y - size / 2, size, size};
+        SDL_RenderCopyF(renderer_, dot_, nullptr, &dst);
+    }
+    SDL_SetTextureAlphaMod(dot_, Channel(a));
+    constexpr int kSparks = 12;
+    const float radius = (10 + 100 * spread) * k;
+    const float size = 18 * (1 - 0.55f * t) * k;
+    for (int i = 0; i < kSparks; ++i) {
+        const float ang = (i + 0.5f * (i % 2)) * 2 * kPi / kSparks;
+        const float rr = radius * (i % 2 ? 0.75f : 1.0f);
+        const SDL_FRect dst{c.x + std::cos(ang) * rr - size / 2,
+                            c.y + std::sin(ang) * rr - size / 2, size, size};
+        SDL_RenderCopyF(renderer_, dot_, nullptr, &dst);
+    }
+}
+
+void SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Color tint,
+                           float alpha) {
+    const SDL_FPoint c = ToScreen(m, r.x + r.w / 2, r.y + r.h / 2);
+    const float w = std::hypot(m.a, m.b) * std::fabs(r.w) * box_.scale;
+    const float h = std::hypot(m.c, m.d) * std::fabs(r.h) * box_.scale;
+    if (w < 0.01f || h < 0.01f) return;
+    // Cheap culling: the quad's enclosing circle is off the output.
+    const float reach = 0.5f * std::hypot(w, h);
+    const SDL_Rect& clip = clips_.back();
+    if (c.x + reach < clip.x || c.y + reach < clip.y || c.x - reach > clip.x + clip.w ||
+        c.y - reach > clip.y + clip.h)
+        return;
+    SDL_SetTextureColorMod(tex, Channel(tint.r), Channel(tint.g), Channel(tint.b));
+    SDL_SetTextureAlphaMod(tex, Channel(tint.a * alpha));
+    const SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+    if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
+        SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+        return;
+    }
+    const double det = static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c;
+    // Counter-clockwise with y up is clockwise on the y-down output, hence the sign.
+    const double angle = -std::atan2(m.b, m.a) * 180.0 / 3.14159265358979323846;
+    SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, nullptr,
+                      det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+void SceneDrawer::FillQuad(const Affine& m, const Rect& r, Color col, float alpha) {
+    const SDL_Color sc{Channel(col.r), Channel(col.g), Channel(col.b), Channel(col.a * alpha)};
+    if (sc.a == 0) return;
+    const SDL_FPoint p0 = ToScreen(m, r.x, r.y), p1 = ToScreen(m, r.x + r.w, r.y);
+    const SDL_FPoint p2 = ToScreen(m, r.x + r.w, r.y + r.h), p3 = ToScreen(m, r.x, r.y + r.h);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (m.b == 0 && m.c == 0) {
+        const float x0 = std::min(p0.x, p2.x), x1 = std::max(p0.x, p2.x);
+        const float y0 = std::min(p0.y, p2.y), y1 = std::max(p0.y, p2.y);
+        SDL_SetRenderDrawColor(renderer_, sc.r, sc.g, sc.b, sc.a);
+        const SDL_FRect rect{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderFillRectF(renderer_, &rect);
+        return;
+    }
+    const SDL_Vertex v[4] = {
+        {p0, sc, {0, 0}}, {p1, sc, {0, 0}}, {p2, sc, {0, 0}}, {p3, sc, {0, 0}}};
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, v, 4, kIndices, 6);
+}
+
+void SceneDrawer::PushClip(const Affine& m, const Rect& r) {
+    const SDL_FPoint p[4] = {ToScreen(m, r.x, r.y), ToScreen(m, r.x + r.w, r.y),
+                             ToScreen(m, r.x + r.w, r.y + r.h), ToScreen(m, r.x, r.y + r.h)};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const auto& q : p) {
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
+    const SDL_Rect own{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                       static_cast<int>(std::ceil(x1) - std::floor(x0)),
+                       static_cast<int>(std::ceil(y1) - std::floor(y0))};
+    const SDL_Rect rect = Intersect(own, clips_.back());
+    clips_.push_back(rect);
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+void SceneDrawer::PopClip() {
+    clips_.pop_back();
+    SDL_RenderSetClipRect(renderer_, &clips_.back());
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,276 @@
+#include "engine/sdl/SdlBackend.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/sdl/SceneDrawer.h"
+#include "engine/sdl/SdlAudio.h"
+
+namespace eng::sdl {
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options) {
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    // A click that focuses the window also counts as a click in the game.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Keep the desktop compositor running: this is a puzzle game, not a shooter.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        log::Error(std::string("cannot start the display: ") + SDL_GetError());
+        return nullptr;
+    }
+    b->videoStarted_ = true;
+    b->counterStart_ = SDL_GetPerformanceCounter();
+    b->counterPeriod_ = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+
+    b->window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(options.width, 1), std::max(options.height, 1),
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!b->window_) {
+        log::Error(std::string("cannot open a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(b->window_, options.minWidth, options.minHeight);
+    b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!b->renderer_) {
+        log::Warn(std::string("no accelerated renderer (") + SDL_GetError() +
+                  "); drawing in software");
+        b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!b->renderer_) {
+        log::Error(std::string("cannot draw into the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(b->renderer_, &info) == 0)
+        log::Info(std::string("renderer: ") + info.name);
+    SDL_StopTextInput();  // no input method popups over the board
+    b->drawer_ = std::make_unique<SceneDrawer>(b->renderer_);
+    b->audio_ = std::make_unique<SdlAudio>();
+
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0) {
+        b->hapticStarted_ = true;
+        if (SDL_NumHaptics() > 0) {
+            SDL_Haptic* h = SDL_HapticOpen(0);
+            if (h && SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) {
+                b->haptic_ = h;
+                log::Info(std::string("rumble: ") + SDL_HapticName(0));
+            } else if (h) {
+                SDL_HapticClose(h);
+            }
+        }
+    }
+    return b;
+}
+
+SdlBackend::~SdlBackend() {
+    drawer_.reset();  // textures and fonts first, while the renderer is there
+    audio_.reset();
+    if (haptic_) SDL_HapticClose(haptic_);
+    if (hapticStarted_) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+}
+
+double SdlBackend::Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter() - counterStart_) * counterPeriod_;
+}
+
+AudioDevice& SdlBackend::audio() {
+    return *audio_;
+}
+
+Vec2 SdlBackend::WindowToDesign(float x, float y) const {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ww <= 0 || wh <= 0) return {};
+    // Window points to output pixels (they differ on high-density screens), then undo the
+    // letterbox. Points over the bars stick to the canvas edge.
+    const Letterbox lb = Letterbox::Fit(design_, ow, oh);
+    const Vec2 p = lb.ToDesign(x * ow / ww, y * oh / wh);
+    return {std::clamp(p.x, 0.0f, design_.x), std::clamp(p.y, 0.0f, design_.y)};
+}
+
+int SdlBackend::FingerIndex(int64_t fingerId, bool down) {
+    if (auto it = fingers_.find(fingerId); it != fingers_.end()) return it->second;
+    if (!down) return -1;
+    // The lowest free number: the first finger on the glass is always 0.
+    int index = 0;
+    while (std::any_of(fingers_.begin(), fingers_.end(),
+                       [index](const auto& f) { return f.second == index; }))
+        ++index;
+    fingers_[fingerId] = index;
+    return index;
+}
+
+void SdlBackend::HandleEvent(const SDL_Event& e, Input& input, std::vector<AppEvent>& events) {
+    using Kind = PointerEvent::Kind;
+    switch (e.type) {
+        case SDL_QUIT:
+            events.push_back(AppEvent::Quit);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            events.push_back(AppEvent::Paused);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            events.push_back(AppEvent::Resumed);
+            needRedraw_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    events.push_back(AppEvent::FocusGained);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    events.push_back(AppEvent::FocusLost);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (!minimised_) events.push_back(AppEvent::Paused);
+                    minimised_ = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    if (minimised_) events.push_back(AppEvent::Resumed);
+                    minimised_ = false;
+                    needRedraw_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    needRedraw_ = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = true;
+            input.Queue(
+                {Kind::Down,
+                 WindowToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                 0});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                !mouseDown_)
+                break;
+            mouseDown_ = false;
+            input.Queue(
+                {Kind::Up,
+                 WindowToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                 0});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            input.Queue(
+                {Kind::Move,
+                 WindowToDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
+                 0});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const int index = FingerIndex(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (index < 0) break;
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            const Vec2 p = WindowToDesign(e.tfinger.x * ww, e.tfinger.y * wh);
+            const Kind kind = e.type == SDL_FINGERDOWN ? Kind::Down
+                              : e.type == SDL_FINGERUP ? Kind::Up
+                                                       : Kind::Move;
+            input.Queue({kind, p, index});
+            if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlBackend::Poll(Input& input, std::vector<AppEvent>& events) {
+    PresentPending();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e, input, events);
+}
+
+void SdlBackend::Render(Scene& scene, bool changed) {
+    lastScene_ = &scene;
+    design_ = scene.designSize();
+    if (!changed && !needRedraw_) return;
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) {
+        needRedraw_ = true;  // drawn when the window comes back
+        return;
+    }
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
+    drawer_->Draw(scene, ow, oh);
+    needRedraw_ = false;
+    pendingPresent_ = true;
+    ++drawn_;
+}
+
+void SdlBackend::PresentPending() {
+    if (!pendingPresent_) return;
+    SDL_RenderPresent(renderer_);
+    pendingPresent_ = false;
+    ++presented_;
+    if (firstPresent_ < 0) firstPresent_ = Now();
+}
+
+bool SdlBackend::Capture(const std::filesystem::path& file) {
+    if (!lastScene_) return false;
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
+    // After a present the back buffer holds nothing reliable: draw the same frame again.
+    if (!pendingPresent_) {
+        drawer_->Draw(*lastScene_, ow, oh);
+        pendingPresent_ = true;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 24, SDL_PIXELFORMAT_RGB24);
+    if (!s) return false;
+    bool ok =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) == 0;
+    if (!ok) log::Error(std::string("cannot read the screen: ") + SDL_GetError());
+    if (ok && IMG_SavePNG(s, file.string().c_str()) != 0) {
+        log::Error("cannot write " + file.string() + ": " + IMG_GetError());
+        ok = false;
+    }
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+void SdlBackend::WaitUntil(double deadline) {
+    PresentPending();
+    // Sleep, never spin: a still screen must cost next to nothing. Waking up to a
+    // millisecond early is fine at 30 frames a second.
+    for (;;) {
+        const double remaining = deadline - Now();
+        if (remaining < 0.001) return;
+        SDL_Delay(static_cast<Uint32>(remaining * 1000));
+    }
+}
+
+bool SdlBackend::Rumble(float strength, int milliseconds) {
+    if (!haptic_) return false;
+    return SDL_HapticRumblePlay(haptic_, std::clamp(strength, 0.0f, 1.0f),
+                                static_cast<Uint32>(std::max(milliseconds, 1))) == 0;
+}
+
+void SdlBackend::ToggleFullscreen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        log::Warn(std::string("full screen: ") + SDL_GetError());
+    needRedraw_ = true;
+}
+
+}  // namespace eng::sdl

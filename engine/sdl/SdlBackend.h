@@ -1,0 +1,90 @@
+#pragma once
+// The desktop window: a resizable portrait window showing the design canvas letterboxed and
+// drawn at the screen's own pixel density, mouse and touch input, app events, SDL_mixer
+// sound and rumble.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Backend.h"
+#include "engine/Input.h"
+#include "engine/Math.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+typedef struct _SDL_Haptic SDL_Haptic;
+union SDL_Event;
+
+namespace eng::sdl {
+
+class SceneDrawer;
+class SdlAudio;
+
+struct WindowOptions {
+    std::string title = "Plinkoro";
+    int width = 450, height = 800;  // window points
+    int minWidth = 270, minHeight = 480;
+};
+
+class SdlBackend : public Backend {
+public:
+    // Opens the window; nullptr (logged) when there is no display or no renderer.
+    static std::unique_ptr<SdlBackend> Create(const WindowOptions& options = {});
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    bool headless() const override { return false; }
+    double Now() override;
+    void Poll(Input& input, std::vector<AppEvent>& events) override;
+    // Draws when the scene changed or the window needs it (exposed, resized); the frame is
+    // shown at the next wait or poll, so a capture in between reads exactly this frame.
+    void Render(Scene& scene, bool changed) override;
+    bool Capture(const std::filesystem::path& file) override;
+    void WaitUntil(double deadline) override;
+    AudioDevice& audio() override;
+
+    // Rumbles the first haptic device; false when there is none.
+    bool Rumble(float strength, int milliseconds);
+    bool hasHaptics() const { return haptic_ != nullptr; }
+
+    // Frames put on screen so far, and when the first one was (Now() seconds; -1 before).
+    uint64_t presentedFrames() const { return presented_; }
+    double firstPresentTime() const { return firstPresent_; }
+    // Frames actually drawn (changed or exposed).
+    uint64_t drawnFrames() const { return drawn_; }
+
+    // A window point (as SDL mouse events give it) in design screen pixels.
+    Vec2 WindowToDesign(float x, float y) const;
+    void ToggleFullscreen();
+    SDL_Window* window() const { return window_; }
+
+private:
+    SdlBackend() = default;
+    void PresentPending();
+    void HandleEvent(const SDL_Event& e, Input& input, std::vector<AppEvent>& events);
+    int FingerIndex(int64_t fingerId, bool down);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SceneDrawer> drawer_;
+    std::unique_ptr<SdlAudio> audio_;
+    SDL_Haptic* haptic_ = nullptr;
+    bool videoStarted_ = false, hapticStarted_ = false;
+    Vec2 design_{640, 1136};
+    Scene* lastScene_ = nullptr;
+    bool needRedraw_ = true;
+    bool pendingPresent_ = false;
+    bool minimised_ = false;
+    bool mouseDown_ = false;
+    uint64_t presented_ = 0, drawn_ = 0;
+    double firstPresent_ = -1;
+    uint64_t counterStart_ = 0;
+    double counterPeriod_ = 0;
+    std::unordered_map<int64_t, int> fingers_;  // SDL finger id -> 0, 1, ...
+};
+
+}  // namespace eng::sdl

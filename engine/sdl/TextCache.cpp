@@ -1,0 +1,230 @@
+#include "engine/sdl/TextCache.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/sdl/FontLocator.h"
+
+namespace eng::sdl {
+namespace {
+
+constexpr SDL_Color kWhite{255, 255, 255, 255};
+
+// Looking fonts up through fontconfig takes a while; once per run is enough.
+const std::optional<FontFile>& TextFont() {
+    static const std::optional<FontFile> font = [] {
+        auto f = FindTextFont();
+        if (f)
+            log::Info("text font: " + f->path);
+        else
+            log::Error(
+                "no font found through fontconfig (install fonts-wqy-microhei); texts are not "
+                "drawn");
+        return f;
+    }();
+    return font;
+}
+
+// UTF-8 to code points; malformed bytes become U+FFFD.
+std::u32string Decode(std::string_view s) {
+    std::u32string out;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > s.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t cp = len == 1 ? c : c & (0x7F >> len);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            ok = ok && (cc & 0xC0) == 0x80;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        out.push_back(ok ? cp : 0xFFFD);
+        i += ok ? len : 1;
+    }
+    return out;
+}
+
+int WrappedAlign(TextAlign a) {
+    switch (a) {
+        case TextAlign::Left:
+            return TTF_WRAPPED_ALIGN_LEFT;
+        case TextAlign::Right:
+            return TTF_WRAPPED_ALIGN_RIGHT;
+        case TextAlign::Center:
+            break;
+    }
+    return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+}  // namespace
+
+size_t TextCache::Hash::operator()(const KeyView& k) const {
+    size_t h = std::hash<std::string_view>{}(k.text);
+    auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(static_cast<size_t>(k.look.pixelSize));
+    mix(static_cast<size_t>(k.look.bold));
+    mix(static_cast<size_t>(k.look.spacing));
+    mix(static_cast<size_t>(k.look.wrapWidth));
+    mix(static_cast<size_t>(k.look.align));
+    return h;
+}
+
+bool TextCache::Equal::Same(std::string_view a, const TextLook& la, std::string_view b,
+                            const TextLook& lb) {
+    return la.pixelSize == lb.pixelSize && la.bold == lb.bold && la.spacing == lb.spacing &&
+           la.wrapWidth == lb.wrapWidth && la.align == lb.align && a == b;
+}
+
+TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
+    if (TTF_Init() != 0) {
+        log::Error(std::string("SDL_ttf: ") + TTF_GetError() + "; texts are not drawn");
+        return;
+    }
+    ttfStarted_ = true;
+    if (const auto& f = TextFont()) {
+        fontPath_ = f->path;
+        fontIndex_ = f->index;
+    }
+}
+
+TextCache::~TextCache() {
+    for (auto& [key, e] : entries_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    entries_.clear();
+    for (auto& [key, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+    fonts_.clear();
+    if (ttfStarted_) TTF_Quit();
+}
+
+TTF_Font* TextCache::Font(int pixelSize, bool bold) {
+    const auto key = std::make_pair(pixelSize, bold);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFontIndex(fontPath_.c_str(), pixelSize, fontIndex_);
+    if (!f) {
+        log::Error("cannot open font " + fontPath_ + " at " + std::to_string(pixelSize) +
+                   " px: " + TTF_GetError());
+    } else {
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        // The Chinese faces have no bold cut; FreeType emboldens the outlines.
+        if (bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    }
+    fonts_[key] = f;  // a failure is remembered too, so it is reported once
+    return f;
+}
+
+SDL_Surface* TextCache::RenderSpaced(TTF_Font* font, const std::string& text,
+                                     const TextLook& look) {
+    // SDL_ttf has no tracking: place the glyphs one by one, line by line.
+    struct Line {
+        std::u32string chars;
+        std::vector<int> advances;
+        int width = 0;
+    };
+    std::vector<Line> lines(1);
+    for (char32_t c : Decode(text)) {
+        if (c == U'\n') {
+            lines.emplace_back();
+            continue;
+        }
+        lines.back().chars.push_back(c);
+    }
+    int widest = 0;
+    for (Line& l : lines) {
+        for (size_t i = 0; i < l.chars.size(); ++i) {
+            int minx, maxx, miny, maxy, advance = 0;
+            if (TTF_GlyphMetrics32(font, l.chars[i], &minx, &maxx, &miny, &maxy, &advance) != 0)
+                advance = 0;
+            l.advances.push_back(advance);
+            l.width += advance + (i + 1 < l.chars.size() ? look.spacing : 0);
+        }
+        l.width = std::max(l.width, 0);
+        widest = std::max(widest, l.width);
+    }
+    if (widest <= 0) return nullptr;
+    const int skip = TTF_FontLineSkip(font);
+    const int height = std::max(1, skip * static_cast<int>(lines.size()));
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, widest, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    // White with no alpha underneath, so blended glyph edges stay white.
+    SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+    int y = 0;
+    for (const Line& l : lines) {
+        int x = look.align == TextAlign::Left    ? 0
+                : look.align == TextAlign::Right ? widest - l.width
+                                                 : (widest - l.width) / 2;
+        for (size_t i = 0; i < l.chars.size(); ++i) {
+            if (SDL_Surface* g = TTF_RenderGlyph32_Blended(font, l.chars[i], kWhite)) {
+                SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_BLEND);
+                SDL_Rect dst{x, y, g->w, g->h};
+                SDL_BlitSurface(g, nullptr, out, &dst);
+                SDL_FreeSurface(g);
+            }
+            x += l.advances[i] + look.spacing;
+        }
+        y += skip;
+    }
+    return out;
+}
+
+SDL_Surface* TextCache::RenderSurface(TTF_Font* font, const std::string& text,
+                                      const TextLook& look) {
+    if (look.spacing != 0) return RenderSpaced(font, text, look);
+    if (look.wrapWidth > 0 || text.find('\n') != std::string::npos) {
+        TTF_SetFontWrappedAlign(font, WrappedAlign(look.align));
+        return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), kWhite,
+                                              static_cast<Uint32>(std::max(look.wrapWidth, 0)));
+    }
+    return TTF_RenderUTF8_Blended(font, text.c_str(), kWhite);
+}
+
+const TextCache::Entry* TextCache::Get(std::string_view text, const TextLook& look, uint64_t now) {
+    if (auto it = entries_.find(KeyView{text, look}); it != entries_.end()) {
+        it->second.lastUsed = now;
+        return &it->second;
+    }
+    if (fontPath_.empty()) return nullptr;
+    Entry e;
+    e.lastUsed = now;
+    TTF_Font* font = Font(std::clamp(look.pixelSize, 1, 1024), look.bold);
+    const std::string owned(text);
+    if (font) {
+        if (SDL_Surface* s = RenderSurface(font, owned, look)) {
+            e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            e.width = s->w;
+            e.height = s->h;
+            SDL_FreeSurface(s);
+            if (e.texture) {
+                SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+            }
+        }
+    }
+    auto [it, inserted] = entries_.emplace(Key{owned, look}, e);
+    (void)inserted;
+    return &it->second;
+}
+
+void TextCache::Sweep(uint64_t now, uint64_t maxAgeMs) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (now - it->second.lastUsed > maxAgeMs) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace eng::sdl

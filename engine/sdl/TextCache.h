@@ -1,0 +1,90 @@
+#pragma once
+// Rendered texts as textures, kept while they are drawn and dropped a few seconds after
+// their last use. Glyphs are rendered white; the drawer tints them, so a colour change or
+// fade never renders a text again.
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/Text.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace eng::sdl {
+
+struct TextLook {
+    int pixelSize = 32;
+    bool bold = false;
+    int spacing = 0;    // extra pixels between characters
+    int wrapWidth = 0;  // wrap lines longer than this many pixels; 0 = only at line breaks
+    TextAlign align = TextAlign::Center;
+};
+
+class TextCache {
+public:
+    explicit TextCache(SDL_Renderer* renderer);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    struct Entry {
+        SDL_Texture* texture = nullptr;  // null: nothing to draw (blank text, failure)
+        int width = 0, height = 0;       // pixels
+        uint64_t lastUsed = 0;           // SDL ticks (ms)
+    };
+
+    // Whether a usable font was found; without one no text is drawn (logged once).
+    bool hasFont() const { return !fontPath_.empty(); }
+    // The texture for a text; rendered on first use. Null when there is no font.
+    const Entry* Get(std::string_view text, const TextLook& look, uint64_t now);
+    // Drops entries unused for longer than `maxAgeMs`.
+    void Sweep(uint64_t now, uint64_t maxAgeMs = 3000);
+    size_t size() const { return entries_.size(); }
+
+private:
+    struct Key {
+        std::string text;
+        TextLook look;
+    };
+    struct KeyView {
+        std::string_view text;
+        const TextLook& look;
+    };
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(const KeyView& k) const;
+        size_t operator()(const Key& k) const { return (*this)(KeyView{k.text, k.look}); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        static bool Same(std::string_view a, const TextLook& la, std::string_view b,
+                         const TextLook& lb);
+        bool operator()(const Key& a, const Key& b) const {
+            return Same(a.text, a.look, b.text, b.look);
+        }
+        bool operator()(const KeyView& a, const Key& b) const {
+            return Same(a.text, a.look, b.text, b.look);
+        }
+        bool operator()(const Key& a, const KeyView& b) const {
+            return Same(a.text, a.look, b.text, b.look);
+        }
+    };
+
+    TTF_Font* Font(int pixelSize, bool bold);
+    SDL_Surface* RenderSurface(TTF_Font* font, const std::string& text, const TextLook& look);
+    SDL_Surface* RenderSpaced(TTF_Font* font, const std::string& text, const TextLook& look);
+
+    SDL_Renderer* renderer_;
+    std::string fontPath_;
+    int fontIndex_ = 0;
+    bool ttfStarted_ = false;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    std::unordered_map<Key, Entry, Hash, Equal> entries_;
+};
+
+}  // namespace eng::sdl
