@@ -71,6 +71,13 @@ protected:
     // a stored state (the saved state reads the store in its set-up).
     virtual void Arrange(eng::PrefStore&) {}
 
+    // For Arrange: the board does not sink by itself (classic and level games alike), so
+    // push-backs can be checked to the unit.
+    void StillBoard(eng::PrefStore& p) {
+        p.SetFloat("DOWNSPEED", 0);
+        GameDataManager::Instance()->m_DownSpeedDef = 0;
+    }
+
     // --- services --------------------------------------------------------------------------
     eng::Engine& engine() { return *engine_; }
     eng::HeadlessBackend& backend() { return *backend_; }
@@ -158,9 +165,9 @@ protected:
         Frames(1);
     }
     // A shot of the number on the next-brick display into `column`, played until the board
-    // is still again. With `value` > 0 the display is set to that number first.
+    // is still again. With `value` other than 0 the display is set to that number first.
     void Shoot(int column, int value = 0) {
-        if (value > 0) play().NextDisplay()->Init(play().NextDisplay()->Index(), value);
+        if (value != 0) play().NextDisplay()->Init(play().NextDisplay()->Index(), value);
         Tap(column);
         Settle();
     }
