@@ -6,6 +6,7 @@ hundred hand-edited rows, and so that a change of the curve is one re-run:
 
     python3 data/levels/make_levels.py            # rewrites data/Json/Level.json
     python3 data/levels/make_levels.py --check    # fails if the file is not up to date
+    python3 data/levels/make_levels.py --out FILE # writes elsewhere
 
 Levels 1, 3 and 5 are written by hand: they carry the level tutorial, whose guided shots
 (4, 4, 8 / 16, 16, 32 / 32, 32, 64 with the last into column 3) must merge on their boards
@@ -97,9 +98,11 @@ TUTORIAL = {
 
 # --- the curve ----------------------------------------------------------------------------
 #
-# d runs from 0 (level 1) to 1 (level 100). Each page of 25 levels raises the sink speed
-# one step; within a page the draws widen, the starting boards fill and the targets rise,
-# and the first levels of a page give some room back so that the speed step is felt alone.
+# d runs from 0 (level 1) to 1 (level 100); p runs from 0 to 1 within each page of 25.
+# Each page raises the sink speed one step. Within the table the draws widen, the starting
+# boards fill with dead weight, and the work a mission asks for grows: "work" is the sum of
+# the numbers the mission needs, counted in average draws. The first levels of a page ask
+# for less work than the last of the page before, so that the new speed is felt alone.
 
 def speed_of(level):
     return 1 + (level - 1) // 25
@@ -107,78 +110,98 @@ def speed_of(level):
 
 def curve(level):
     d = (level - 1) / (LEVELS - 1)
-    page_pos = ((level - 1) % 25) / 24  # 0 at the start of a page, 1 at its end
+    page_pos = ((level - 1) % 25) / 24
     return d, page_pos
 
 
 def weights_of(level, rng):
     d, page_pos = curve(level)
-    # Highest number drawn: 16 on the first page rising to 256 on the last.
-    top = 3 + round(d * 3.2 + page_pos * 0.8)  # index into NUMBERS: 3 = 16 ... 7 = 256
-    top = min(top, 7)
+    # Highest number drawn: 16 at first, 128 at the end.
+    top = 3 + min(3, int(d * 3.6 + page_pos * 0.5))
     weights = {}
     for i in range(top + 1):
-        # Small numbers stay common; the top ones become likelier as d grows.
-        base = 100 - i * (70 - 40 * d) / max(top, 1)
-        weights[NUMBERS[i]] = max(5, int(round(base * rng.uniform(0.85, 1.15))))
-    # The 2 disappears from the draws late in the game: every shot then carries more.
-    if d > 0.6 and rng.random() < d - 0.4:
+        base = 100 - i * (60 - 30 * d) / top
+        weights[NUMBERS[i]] = max(10, int(round(base * rng.uniform(0.9, 1.1))))
+    # Late in the table the 2 leaves the draws: every shot carries more, and there is one
+    # number fewer to pair up.
+    if d > 0.7 and level % 3 != 0:
         weights[2] = 0
     return weights
 
 
-def board_of(level, weights, rng):
+def average_draw(weights):
+    total = sum(weights.values())
+    return sum(n * w for n, w in weights.items()) / total
+
+
+def work_of(level):
+    """Average draws' worth of numbers the mission needs."""
     d, page_pos = curve(level)
-    bricks = 3 + round(d * 9 + page_pos * 3)
-    max_depth = 3 if d < 0.3 else 4
+    return 10 + 75 * d ** 1.4 * (0.75 + 0.5 * page_pos)
+
+
+def mission_of(level, weights, rng):
+    kinds = [MERGENUM, EXISTNUM, POSITION]
+    kind = kinds[level % 3]
+    d, _ = curve(level)
+    value = work_of(level) * average_draw(weights)
+    if kind == POSITION:
+        # A given cell is much harder to fill than "anywhere": a third of the work.
+        value /= 3
+    count = 1
+    if kind != POSITION and level % 2 == 0 and d > 0.1:
+        count = 2
+    # At the last speed step the board gives no time for the biggest numbers.
+    cap = {MERGENUM: 2048, EXISTNUM: 1024, POSITION: 1024}[kind]
+    if speed_of(level) == 4:
+        cap = {MERGENUM: 1024 if count == 1 else 512, EXISTNUM: 1024, POSITION: 512}[kind]
+    target = 32
+    while target * 2 * count <= value and target < cap:
+        target *= 2
+    if kind == MERGENUM:
+        detail = "%d,%d" % (target, count)
+        if d > 0.5 and level % 4 == 0:
+            detail += ",%d,%d" % (target // 2, count)
+        return kind, detail, target
+    if kind == EXISTNUM:
+        detail = "%d,%d" % (target, count)
+        if d > 0.4 and level % 4 == 1:
+            detail += ",%d,%d" % (target // 2, 1)
+        return kind, detail, target
+    slots = {}
+    # Mostly the top row, into which bricks merge up; late levels add a second cell.
+    col = rng.randrange(5)
+    slots[(col, 0)] = target
+    if 0.5 < d < 0.75 and level % 2 == 0:
+        other = rng.choice([c for c in range(5) if abs(c - col) >= 2])
+        slots[(other, 0)] = target // 4
+    return kind, position_detail(slots), target
+
+
+def board_of(level, weights, target, rng, keep_clear=()):
+    d, page_pos = curve(level)
+    bricks = 2 + round(d * 8 + page_pos * 2)
+    max_depth = 2 if d < 0.25 else 3 if d < 0.6 else 4
     drawn = [n for n, w in weights.items() if w > 0]
-    # Obstacles: numbers above the draws that only big merges can reach.
-    obstacles = [n for n in NUMBERS[4:10] if n > max(drawn)]
+    # Dead weight: numbers above the mission's target, which nothing the player makes for
+    # the mission can merge with. They stand in the top rows, where they get buried.
+    dead = [n for n in NUMBERS if target < n <= 8192][:3]
+    dead_share = 0.1 + 0.2 * d
     for _ in range(1000):
         columns = [[] for _ in range(5)]
         for _ in range(bricks):
             fits = [c for c in range(5) if len(columns[c]) < max_depth]
             c = rng.choice(fits)
-            if obstacles and rng.random() < 0.15 + 0.25 * d:
-                n = rng.choice(obstacles[:2])
+            # No dead weight in a column whose top cell the mission wants: nothing could
+            # ever turn it into the wanted number.
+            if dead and c not in keep_clear and len(columns[c]) < 2 and rng.random() < dead_share:
+                n = rng.choice(dead)
             else:
-                n = rng.choice(drawn)
+                n = rng.choice(drawn[:4])
             columns[c].append(n)
         if settled(columns):
             return columns
     raise SystemExit("no settled board for level %d" % level)
-
-
-def mission_of(level, weights, columns, rng):
-    d, page_pos = curve(level)
-    kinds = [MERGENUM, EXISTNUM, POSITION]
-    kind = kinds[level % 3]
-    drawn_top = max(n for n, w in weights.items() if w > 0)
-    # Targets climb by doublings over the whole table, and a little within each page.
-    steps = 1 + round(d * 4 + page_pos * 1.2)
-    if kind == MERGENUM:
-        target = min(drawn_top * (2 ** steps), 2048)
-        count = 1 + (level % 4 == 0) + (d > 0.5 and level % 5 == 0)
-        detail = "%d,%d" % (target, count)
-        if d > 0.4 and level % 7 == 0:
-            detail += ",%d,%d" % (target // 2, 2)
-    elif kind == EXISTNUM:
-        target = min(drawn_top * (2 ** max(1, steps - 1)), 1024)
-        count = 2 if level % 2 == 0 else 1
-        detail = "%d,%d" % (target, count)
-        if d > 0.3 and level % 4 == 1:
-            detail += ",%d,%d" % (target // 2, 1)
-    else:
-        target = min(drawn_top * (2 ** max(1, steps - 1)), 1024)
-        slots = {}
-        # Mostly the top row, where bricks merge up into; later a second cell.
-        col = rng.randrange(5)
-        slots[(col, 0)] = target
-        if d > 0.45 and level % 2 == 0:
-            other = rng.choice([c for c in range(5) if abs(c - col) >= 2])
-            slots[(other, 0)] = target // 2
-        detail = position_detail(slots)
-    return kind, detail
 
 
 def met_at_start(columns, kind, detail):
@@ -202,10 +225,11 @@ def met_at_start(columns, kind, detail):
 
 
 def time_of(level, kind):
-    d, page_pos = curve(level)
-    t = 90 + 60 * d + 30 * page_pos
+    """Seconds of aiming (the level clock stands still while bricks move): room for a
+    person's second or so per shot over the shots the work takes."""
+    t = 75 + 1.4 * work_of(level)
     if kind == POSITION:
-        t += 30
+        t *= 1.2
     return int(round(t / 5) * 5)
 
 
@@ -219,8 +243,13 @@ def reward_of(level, kind, detail):
     return int(round(r))
 
 
+# Boards the curve drew that the built-in player could not win in its tries, redrawn by
+# hand: level -> how many draws to skip. Each level has its own random source, so a redraw
+# changes nothing else.
+REDRAW = {99: 1}
+
+
 def make():
-    rng = random.Random(20261222)
     rows = []
     for level in range(1, LEVELS + 1):
         if level in TUTORIAL:
@@ -230,10 +259,14 @@ def make():
             rows.append(row(level, t["speed"], t["weights"], picture_of(t["columns"]),
                             t["time"], t["kind"], t["detail"], t["reward"]))
             continue
+        rng = random.Random(20261222 * 1000 + level + 100000 * REDRAW.get(level, 0))
         weights = weights_of(level, rng)
+        kind, detail, target = mission_of(level, weights, rng)
+        cells = ()
+        if kind == POSITION:
+            cells = tuple(k % 5 for k, e in enumerate(detail.split(",")) if e)
         while True:
-            columns = board_of(level, weights, rng)
-            kind, detail = mission_of(level, weights, columns, rng)
+            columns = board_of(level, weights, target, rng, cells)
             if not met_at_start(columns, kind, detail):
                 break
         rows.append(row(level, speed_of(level), weights, picture_of(columns),
@@ -248,6 +281,10 @@ def dump(table):
 
 
 def main():
+    global OUT
+    args = sys.argv[1:]
+    if "--out" in args:
+        OUT = Path(args[args.index("--out") + 1])
     text = dump(make())
     if "--check" in sys.argv[1:]:
         if not OUT.exists() or OUT.read_text() != text:

@@ -37,6 +37,7 @@ struct Options {
     int jobs = 0;
     int first = 1, last = kLevels;
     std::string markdown;
+    std::string data;  // passed to plinkoro as --data, so it plays the table being checked
     bool formOnly = false;
 };
 
@@ -58,7 +59,9 @@ struct LevelResult {
 
 const char* kUsage =
     "usage: levelcheck [--table FILE] [--plinkoro BIN] [--tries N] [--jobs N]\n"
-    "                  [--levels A-B] [--markdown FILE] [--form-only]\n";
+    "                  [--levels A-B] [--markdown FILE] [--data DIR] [--form-only]\n"
+    "  --data DIR: the folder plinkoro reads the table from (DIR/Json/Level.json), when\n"
+    "              it is not the shipped one\n";
 
 bool ParseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
@@ -88,6 +91,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
                 return false;
             }
             if (o.first < 1 || o.last < o.first) return false;
+        } else if (a == "--data") {
+            if (!next(o.data)) return false;
         } else if (a == "--markdown") {
             if (!next(o.markdown)) return false;
         } else if (a == "--form-only") {
@@ -116,6 +121,7 @@ Try RunTry(const Options& o, const std::filesystem::path& script, const levelche
                             std::to_string(kLevels) + " --seed " + std::to_string(seed) +
                             " --start level:" + std::to_string(l.level) +
                             " --autoplay --state --script " + quote(script.string()) +
+                            (o.data.empty() ? std::string() : " --data " + quote(o.data)) +
                             " 2>/dev/null";
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) {
