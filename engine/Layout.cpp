@@ -116,7 +116,8 @@ std::optional<Color> Builder::ColorOf(const json& obj, const char* key, const st
         }
         if (ok) return Color{ch[0], ch[1], ch[2], ch[3]};
     }
-    Warn(where + ": \"" + key + "\" is not a colour (#rrggbb, #rrggbbaa or [r, g, b, a])");
+    Warn(where + ": \"" + key + "\" " + it->dump() +
+         " is not a colour (#rrggbb, #rrggbbaa or [r, g, b, a])");
     return std::nullopt;
 }
 
