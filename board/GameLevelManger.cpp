@@ -92,7 +92,11 @@ void GameLevelManger::initGameLevelData() {
     m_CurBricksDic.clear();
     m_MissionData.clear();
     auto* data = GameDataManager::Instance();
-    if (data->GameMode() == 2) RefreshLevelData(data->GameLevel());
+    if (data->GameMode() == 2) {
+        RefreshLevelData(data->GameLevel());
+        // Saved state: a level game kept over a restart draws from its level's weights.
+        data->ResumeLevelDrawList();
+    }
 }
 
 void GameLevelManger::RefreshLevelData(int levelNum) {

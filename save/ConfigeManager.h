@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/MonoSingleton.h"
+#include "engine/Bundle.h"
+#include "engine/Routine.h"
 #include "engine/Sprite.h"
 #include "save/SkinInfo.h"
 #include "save/SkinType.h"
@@ -49,4 +51,23 @@ public:
     int success = 0;
     std::function<void()> m_CallBack;
     eng::SpritePtr m_WinTexture;
+
+    // --- skin resource bundles (save/ConfigeManagerBundles.cpp) ---
+    // Loads the bundles of the skin in use and of the base skin, one after the other, then
+    // sets `success` and has the controller apply the skin in use.
+    void Startload();
+    // A timed sequence: fills the skin's picture cache from its bundle file unless it holds
+    // pictures already, then runs `call`. A skin that is not configured, a missing or a
+    // corrupt bundle is logged and loads nothing; `call` runs all the same.
+    eng::Routine loadAndUnload(SkinType type, std::function<void()> call);
+    // Loads the bundle of `newSkin` (then runs `call`) and empties the cache of `oldSkin`,
+    // unless that is the base skin, whose pictures every skin falls back to.
+    void LoadNewSkinAB(SkinType oldSkin, SkinType newSkin, std::function<void()> call);
+
+private:
+    eng::Routine StartloadRoutine();
+    eng::BundleLoader& Loader();
+    // Joins its worker thread when the service goes.
+    std::unique_ptr<eng::BundleLoader> m_Loader;
+    // --- end of skin resource bundles ---
 };

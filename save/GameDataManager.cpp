@@ -588,6 +588,12 @@ void GameDataManager::InitCurLevelData() {
     play_link::SetCourseProcess(m_LevelCourseStep);
 }
 
+void GameDataManager::ResumeLevelDrawList() {
+    if (m_GameMode != 2) return;
+    play_link::LevelStart level;
+    if (play_link::CurrentLevel(level) && !level.drawList.empty()) m_ValueList = level.drawList;
+}
+
 // --- skins -----------------------------------------------------------------------------
 
 bool GameDataManager::SkinState(SkinType type) const {

@@ -104,6 +104,9 @@ public:
     void ComingNextLevel();
     void UnlockNextLevel();
     void InitCurLevelData();
+    // The draw list is not stored: a level game kept over a restart takes its level's list
+    // back once the level service has made the stored level current.
+    void ResumeLevelDrawList();
     void openall();
 
     // --- skins -----------------------------------------------------------------------
