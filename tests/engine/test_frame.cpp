@@ -292,4 +292,49 @@ TEST_F(Frame, CapturesLandInTheWritableFolderOrReportFailure) {
     EXPECT_FALSE(fs::exists(dir.parent_path() / "outside.png"));
 }
 
+// A window stand-in: the test moves its clock; waiting jumps to the deadline.
+struct FakeWindow : eng::Backend {
+    double now = 100;
+    std::vector<double> waits;
+    eng::RecordingAudio sound;
+    bool headless() const override { return false; }
+    double Now() override { return now; }
+    void Poll(eng::Input&, std::vector<eng::AppEvent>&) override {}
+    void Render(eng::Scene&, bool) override {}
+    bool Capture(const fs::path&) override { return false; }
+    void WaitUntil(double deadline) override {
+        waits.push_back(deadline);
+        if (deadline > now) now = deadline;
+    }
+    eng::AudioDevice& audio() override { return sound; }
+};
+
+TEST(WindowedFrame, UsesRealElapsedTimeCappedAtATenthOfASecond) {
+    auto w = std::make_unique<FakeWindow>();
+    FakeWindow* win = w.get();
+    eng::Engine engine(std::move(w));
+    engine.SetTargetFrameRate(30);
+    engine.Step();
+    EXPECT_FLOAT_EQ(engine.time().deltaTime, 1.0f / 30);
+    win->now += 0.05;
+    engine.Step();
+    EXPECT_NEAR(engine.time().deltaTime, 0.05, 1e-6);
+    win->now += 5;  // a stall
+    engine.Step();
+    EXPECT_NEAR(engine.time().deltaTime, 0.1, 1e-6);
+    win->now += 0.01;
+    engine.Step(0.02f);
+    EXPECT_FLOAT_EQ(engine.time().deltaTime, 0.02f);
+    win->now += 0.04;
+    engine.Step();
+    EXPECT_NEAR(engine.time().deltaTime, 0.04, 1e-6);
+
+    // Run paces frames on deadlines one frame apart.
+    int frames = 0;
+    const double start = win->now;
+    engine.Run([&] { return ++frames <= 3; });
+    ASSERT_EQ(win->waits.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(win->waits[i], start + double(i + 1) / 30, 1e-9);
+}
+
 }  // namespace
