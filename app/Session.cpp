@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,9 @@
 #include "engine/Node.h"
 #include "engine/Prefs.h"
 #include "engine/headless/HeadlessBackend.h"
+#if PLINKORO_HAVE_SDL
+#include "engine/sdl/Desktop.h"
+#endif
 
 namespace app {
 namespace {
@@ -97,10 +101,6 @@ public:
             }
             ApplyReplayHeader();
         }
-        if (!opt_.headless) {
-            std::cerr << "plinkoro: this build has no window; use --headless\n";
-            return kExitFailure;
-        }
         if (!SetUpStore(error)) {
             std::cerr << "plinkoro: " << error << '\n';
             return kExitFailure;
@@ -114,15 +114,33 @@ public:
             }
         }
 
-        auto backend = std::make_unique<eng::HeadlessBackend>();
-        headless_ = backend.get();
         eng::EngineConfig config;
         config.seed = header_.seed;
         config.prefsPath = prefsPath_;
         if (!header_.dataDir.empty()) {
             config.resourceRoots = {header_.dataDir, PLINKORO_DATA_DIR, PLINKORO_ASSET_DIR};
         }
-        config.platform = eng::MakeDesktopPlatform(eng::DefaultDataDir());
+        std::unique_ptr<eng::Backend> backend;
+        if (opt_.headless) {
+            auto h = std::make_unique<eng::HeadlessBackend>();
+            headless_ = h.get();
+            backend = std::move(h);
+            config.platform = eng::MakeDesktopPlatform(eng::DefaultDataDir());
+        } else {
+#if PLINKORO_HAVE_SDL
+            auto desktop = eng::sdl::OpenDesktop({}, eng::DefaultDataDir());
+            if (!desktop) {
+                std::cerr << "plinkoro: no window can be opened here (see the log); --headless "
+                             "runs without one\n";
+                return kExitFailure;
+            }
+            backend = std::move(desktop->backend);
+            config.platform = std::move(desktop->platform);
+#else
+            std::cerr << "plinkoro: this build has no window; use --headless\n";
+            return kExitFailure;
+#endif
+        }
         if (!header_.lang.empty()) config.platform->SetLanguageOverride(header_.lang);
         engine_ = std::make_unique<eng::Engine>(std::move(backend), std::move(config));
 
@@ -147,6 +165,11 @@ public:
                 std::cerr << "plinkoro: " << error << '\n';
                 return kExitFailure;
             }
+        }
+        if (!headless_ && recorder_.isOpen()) {
+            // A window's input comes from the player: it is recorded as the engine saw it.
+            observer_ =
+                engine_->scene().CreateNode("Recorder")->AddComponent<InputObserver>(&recorder_);
         }
 
         if (!BuildGame(*engine_)) {
@@ -191,11 +214,18 @@ public:
             if (!StepOne()) return false;
         return !MustStop();
     }
-    int framesPerSecond() const override { return kFps; }
+    int framesPerSecond() const override {
+        return kFps;
+    }
     void QueuePointer(int kind, eng::Vec2 viewport) override {
         QueueScreenPointer(kind, engine_->scene().ViewportToScreen(viewport));
     }
     void QueueAppEvent(eng::AppEvent e) override {
+        if (!headless_) {
+            // A window's app events come from the desktop only.
+            std::cerr << "plinkoro: script `event` needs --headless; ignored\n";
+            return;
+        }
         ReplayInput in;
         in.frame = engine_->time().frameCount + 1;
         in.kind = ReplayInput::Kind::Event;
@@ -206,7 +236,9 @@ public:
     eng::Vec2 ColumnViewport(int column) const override {
         return engine_->scene().ScreenToViewport(Autoplayer::ColumnScreenPoint(column));
     }
-    int PlayState() const override { return CurrentPlayState(); }
+    int PlayState() const override {
+        return CurrentPlayState();
+    }
     void PrintState() override {
         std::cout << BuildStateLine(Counts()) << '\n';
         std::cout.flush();
@@ -266,6 +298,15 @@ private:
     }
 
     void QueueScreenPointer(int kind, eng::Vec2 screen) {
+        if (!headless_) {
+            // Into the engine's input queue, beside the window's own events; the recorder
+            // sees it in the frame's input state.
+            const auto k = kind == 0   ? eng::PointerEvent::Kind::Down
+                           : kind == 1 ? eng::PointerEvent::Kind::Move
+                                       : eng::PointerEvent::Kind::Up;
+            engine_->input().Queue({k, screen});
+            return;
+        }
         ReplayInput in;
         in.frame = engine_->time().frameCount + 1;
         in.kind = kind == 0   ? ReplayInput::Kind::Down
@@ -299,7 +340,9 @@ private:
         return false;
     }
 
-    bool autoplayEndsAtGameOver() const { return opt_.autoplay && !frameLimit_ && !secondsLimit_; }
+    bool autoplayEndsAtGameOver() const {
+        return opt_.autoplay && !frameLimit_ && !secondsLimit_;
+    }
 
     // One frame; false when the run has to stop before it.
     bool StepOne() {
@@ -328,6 +371,7 @@ private:
             }
         }
         engine_->Step(dt);
+        if (!headless_) Pace();
         if (observer_) observer_->AfterFrame(*engine_);
         if (startPending_ && StartupDone()) {
             bool retry = false;
@@ -346,6 +390,17 @@ private:
             gameOverSince_.reset();
         }
         return true;
+    }
+
+    // A window runs at the frame-rate target in real time; a late frame does not make the
+    // following ones hurry for more than a quarter of a second.
+    void Pace() {
+        eng::Backend& b = engine_->backend();
+        const double now = b.Now();
+        if (nextFrameAt_ < 0) nextFrameAt_ = now;
+        nextFrameAt_ += 1.0 / std::max(1, engine_->targetFrameRate());
+        if (now - nextFrameAt_ > 0.25) nextFrameAt_ = now;
+        b.WaitUntil(nextFrameAt_);
     }
 
     void RunUntilStopped() {
@@ -378,6 +433,7 @@ private:
     std::optional<double> secondsLimit_;
     std::optional<double> gameOverSince_;
     bool startPending_ = false;
+    double nextFrameAt_ = -1;
 };
 
 }  // namespace
