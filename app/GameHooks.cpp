@@ -38,6 +38,10 @@ bool StartGame(const StartSpec& spec, bool& retry, std::string& error) {
     retry = false;
     auto* data = GameDataManager::Instance();
     auto* play = GamePlayManager::Instance();
+    if (spec.mode == StartSpec::Mode::None) return true;
+    // An interrupted game waits behind the resume prompt: it is dropped first, as the
+    // prompt's home answer does, so that the new game does not pick up its board.
+    if (data->BrickCount() > 0) data->SaveDataForGameOver(0, 2);
     switch (spec.mode) {
         case StartSpec::Mode::None:
             return true;
