@@ -6,7 +6,10 @@ cd "$(dirname "$0")"
 scripts/deps.sh --test
 if [[ "${1:-}" == "--sanitize" ]]; then
   export BUILD_DIR=build-asan
-  scripts/build.sh -DCMAKE_BUILD_TYPE=Debug -DPLINKORO_SANITIZE=ON -DPLINKORO_BENCH=OFF
+  # The asset generators run during the build; fontconfig keeps its caches until exit,
+  # which LeakSanitizer would report as leaks of ours.
+  ASAN_OPTIONS=detect_leaks=0 scripts/build.sh -DCMAKE_BUILD_TYPE=Debug -DPLINKORO_SANITIZE=ON \
+    -DPLINKORO_BENCH=OFF
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 else
   export BUILD_DIR=build
