@@ -11,6 +11,7 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   ASAN_OPTIONS=detect_leaks=0 scripts/build.sh -DCMAKE_BUILD_TYPE=Debug -DPLINKORO_SANITIZE=ON \
     -DPLINKORO_BENCH=OFF
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 else
   export BUILD_DIR=build
   scripts/build.sh
