@@ -93,10 +93,22 @@ TEST_F(GameSaveTest, LevelSpeedStepsAndTheirTips) {
     StartLevel(1);
     EXPECT_NEAR(data().DownSpeed(), 2.88f, 1e-5);
     EXPECT_EQ(play().m_LevelUpText->text(), "");
+
+    // Speed level 4 skips a stage from 2.88, not from 3.6.
+    ASSERT_EQ(levels().Row(76)->Speedlevel, 4);
+    StartLevel(76);
+    EXPECT_NEAR(data().DownSpeed(), 4.32f, 1e-5);
+    EXPECT_EQ(play().m_LevelUpText->text(), skip);
+    EndGame();
+    StartLevel(51);
+    play().m_LevelUpText->SetText("");
+    StartLevel(76);
+    EXPECT_NEAR(data().DownSpeed(), 4.32f, 1e-5);
+    EXPECT_EQ(play().m_LevelUpText->text(), plain);
 }
 
 TEST_F(GameSaveTest, HardModeSpeedUpIsAnnouncedWithItsBanner) {
-    const auto& steps = data().HardMode().steps;
+    const auto steps = data().HardMode().steps;
     ASSERT_FALSE(steps.empty());
     const int below = steps[0].score - 10;
     StoreThenReopen([&](eng::PrefStore& p) {

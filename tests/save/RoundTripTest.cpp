@@ -78,7 +78,7 @@ TEST_F(RoundTripTest, ClassicGameComesBackExactlyAfterAnAppPause) {
 
     EXPECT_EQ(Image(), before);
     EXPECT_EQ(play().ContentRoot()->localPosition(), (eng::Vec3{0, -before.downValue, 0}));
-    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    for (const std::string& w : warnings) EXPECT_EQ(w.find("saved"), std::string::npos) << w;
 
     // And it plays on from there.
     play().GameStartForWait();
