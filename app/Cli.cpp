@@ -308,8 +308,9 @@ coordinates, 0..1 across and up the screen.
   shoot COLUMN        a tap in the lower part of the screen over column 0..4
   until STATE [SECS]  run until the play state is STATE (a GameState name: None,
                       CourseHandle, StartWait, Handle, Check, Tween, Pause,
-                      ContinueWait, GameOver, LevelCourse, LevelAnim, UseItem); fails
-                      if not reached within SECS seconds of game time (default 60)
+                      ContinueWait, GameOver, LevelCourse, LevelAnim, UseItem; or
+                      several, as in GameOver|ContinueWait); fails if not reached
+                      within SECS seconds of game time (default 60)
   event E             app event E: focus, blur, pause, resume or quit, then one frame
   state               print the state as one JSON line
   quit                stop at once (no app event; the store keeps what the last frame

@@ -87,6 +87,12 @@ private:
     size_t next_ = 0;
 };
 
+std::string ShortNumber(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
 }  // namespace
 
 int GameStateFromName(std::string_view name) {
@@ -154,10 +160,23 @@ bool ParseScriptLine(std::string_view text, int lineNo, std::optional<ScriptComm
     } else if (verb == "until") {
         if (!wantArgs(1, 2, "until STATE [SECONDS]")) return false;
         c.kind = ScriptCommand::Kind::Until;
-        c.state = GameStateFromName(w[1]);
-        if (c.state < 0) {
-            error = "until: '" + std::string(w[1]) + "' is not a GameState name";
-            return false;
+        // One state, or several separated by "|": the first one reached ends the wait.
+        std::string_view names = w[1];
+        while (!names.empty()) {
+            const auto bar = names.find('|');
+            const std::string_view name = names.substr(0, bar);
+            const int state = GameStateFromName(name);
+            if (state < 0) {
+                error = "until: '" + std::string(name) + "' is not a GameState name";
+                return false;
+            }
+            c.states |= 1u << state;
+            if (bar == std::string_view::npos) break;
+            names.remove_prefix(bar + 1);
+            if (names.empty()) {
+                error = "until: a state name must follow '|'";
+                return false;
+            }
         }
         c.seconds = 60;
         if (w.size() == 3 && (!ToDouble(w[2], c.seconds) || c.seconds < 0)) {
@@ -261,12 +280,19 @@ int RunScript(ScriptSource& source, ScriptHost& host, bool& quit, std::string& e
             case K::Until: {
                 const uint64_t limit = framesFor(c.seconds);
                 uint64_t ran = 0;
-                while (host.PlayState() != c.state) {
+                auto reached = [&] {
+                    const int st = host.PlayState();
+                    return st >= 0 && st < 32 && (c.states >> st & 1u);
+                };
+                while (!reached()) {
                     if (ran >= limit) {
-                        error = "line " + std::to_string(c.line) + ": state " +
-                                GameStateName(c.state) + " not reached within " +
-                                std::to_string(c.seconds) + " s (state is " +
-                                GameStateName(host.PlayState()) + ")";
+                        std::string names;
+                        for (int k = 0; k < 32; ++k)
+                            if (c.states >> k & 1u)
+                                names += (names.empty() ? "" : "|") + std::string(GameStateName(k));
+                        error = "line " + std::to_string(c.line) + ": state " + names +
+                                " not reached within " + std::to_string(c.seconds) +
+                                " s (state is " + GameStateName(host.PlayState()) + ")";
                         return 3;
                     }
                     if (!one()) break;

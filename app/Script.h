@@ -23,7 +23,7 @@ struct ScriptCommand {
     double seconds = 0;    // Wait; Until's limit
     eng::Vec2 viewport{};  // Press, Move, Release, Tap
     int column = 0;        // Shoot
-    int state = 0;         // Until: a GameState value
+    unsigned states = 0;   // Until: bit k set for GameState value k (STATE or A|B|...)
     eng::AppEvent event = eng::AppEvent::FocusGained;
 };
 

@@ -61,13 +61,15 @@ TEST(Cli, BadScriptLineStopsWithItsNumber) {
 }
 
 TEST(Cli, UntilThatNeverComesFails) {
-    const auto r = RunPlinkoro(kClassic, "until GameOver 2\n");
+    const auto r = RunPlinkoro(kClassic, "until GameOver|ContinueWait 2\n");
     EXPECT_EQ(r.status, 3);
-    EXPECT_NE(r.err.find("GameOver"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ContinueWait|GameOver not reached"), std::string::npos) << r.err;
+    EXPECT_EQ(RunPlinkoro(kClassic, "until Handle|\n").status, 3);
+    EXPECT_EQ(RunPlinkoro(kClassic, "until Handle|Bogus\n").status, 3);
 }
 
 TEST(Cli, StateLineHoldsEveryField) {
-    const auto r = RunPlinkoro(kClassic, "until StartWait 30\nstate\n");
+    const auto r = RunPlinkoro(kClassic, "until Handle|StartWait 30\nstate\n");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.states.size(), 1u);
     const json& s = r.states[0];

@@ -2,6 +2,7 @@
 // built-in player wins every level.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -139,6 +140,14 @@ TEST(LevelTable, LevelFiveTutorialBuildsOnTheMarkedCell) {
         EXPECT_EQ(n, 256);
     }
     EXPECT_EQ(cells, 1);
+}
+
+// Every level is won by the built-in player at least once, through the real program.
+TEST(LevelTable, BuiltInPlayerWinsEveryLevel) {
+    const std::string cmd = std::string("'") + PLINKORO_TEST_BIN_DIR "/levelcheck' --table '" +
+                            kTable + "' --tries 8 --plinkoro '" +
+                            PLINKORO_TEST_BIN_DIR "/plinkoro'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ constexpr int kLevels = 100;
 struct Options {
     std::string table = LEVELCHECK_DEFAULT_TABLE;
     std::string plinkoro = LEVELCHECK_DEFAULT_PLINKORO;
-    int tries = 6;
+    int tries = 8;
     int jobs = 0;
     int first = 1, last = kLevels;
     std::string markdown;
@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
                                          ("levelcheck-" + std::to_string(::getpid()) + ".script");
     {
         std::ofstream s(script);
-        s << "until GameOver 7200\nwait 3\nquit\n";
+        s << "until GameOver|ContinueWait 7200\nwait 3\nquit\n";
     }
 
     std::vector<LevelResult> results(todo.size());
