@@ -291,7 +291,7 @@ int RunScript(ScriptSource& source, ScriptHost& host, bool& quit, std::string& e
                             if (c.states >> k & 1u)
                                 names += (names.empty() ? "" : "|") + std::string(GameStateName(k));
                         error = "line " + std::to_string(c.line) + ": state " + names +
-                                " not reached within " + std::to_string(c.seconds) +
+                                " not reached within " + ShortNumber(c.seconds) +
                                 " s (state is " + GameStateName(host.PlayState()) + ")";
                         return 3;
                     }
