@@ -125,10 +125,10 @@ double AutoplayBrain::MissionProgress(const SimState& s, const AutoplayMission& 
     return parts > 0 ? sum / parts : 0;
 }
 
-bool AutoplayBrain::Lost(const SimState& s) {
+bool AutoplayBrain::Lost(const SimState& s, float extraSink) {
     size_t h = 0;
     for (const auto& col : s.board) h = std::max(h, col.size());
-    return s.downValue + kBrickSize * static_cast<float>(h) >= kFailDepth;
+    return s.downValue + extraSink + kBrickSize * static_cast<float>(h) >= kFailDepth;
 }
 
 void AutoplayBrain::Play(const SimState& from, int column, int value, const AutoplayView& view,
@@ -138,10 +138,8 @@ void AutoplayBrain::Play(const SimState& from, int column, int value, const Auto
         MergeRules::SimulateShot(out.state, column, value, view.params);
     out.sink = shot.animSeconds * view.downSpeed * 6;
     out.wins = MissionMet(out.state, view.mission);
-    SimState sunk = out.state;
-    sunk.downValue += out.sink;
     // The win test runs before the loss test, so a winning shot wins even at the line.
-    out.lost = !out.wins && Lost(sunk);
+    out.lost = !out.wins && Lost(out.state, out.sink);
 }
 
 double AutoplayBrain::Evaluate(const SimState& s, const AutoplayView& view,
@@ -186,7 +184,8 @@ AutoplayBrain::Choice AutoplayBrain::Choose(const AutoplayView& view) {
     for (const auto& d : view.draws)
         if (d.Per > 0 && d.Value <= MergeRules::kMaxValue) drawTotal += d.Per;
 
-    Outcome first, second;
+    Outcome& first = first_;
+    Outcome& second = second_;
     bool allLose = true;
     for (int c = 0; c < MergeRules::kColumnCount; ++c) {
         Play(view.state, c, view.next, view, first);
@@ -204,8 +203,10 @@ AutoplayBrain::Choice AutoplayBrain::Choose(const AutoplayView& view) {
                 // One draw further: the best answer to each possible next number, weighted
                 // by how often that number comes.
                 double expected = 0;
-                SimState after = first.state;
-                after.downValue += first.sink;
+                // Assigned, not constructed: the columns keep their storage between shots.
+                after_ = first.state;
+                after_.downValue += first.sink;
+                const SimState& after = after_;
                 for (const auto& d : view.draws) {
                     if (d.Per <= 0 || d.Value > MergeRules::kMaxValue) continue;
                     double answer = kLost;

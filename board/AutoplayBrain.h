@@ -74,5 +74,9 @@ private:
     };
     void Play(const MergeRules::SimState& from, int column, int value, const AutoplayView& view,
               Outcome& out) const;
-    static bool Lost(const MergeRules::SimState& s);
+    static bool Lost(const MergeRules::SimState& s, float extraSink);
+
+    // Scratch states, kept so that a long game's decisions do not allocate.
+    Outcome first_, second_;
+    MergeRules::SimState after_;
 };
