@@ -149,6 +149,7 @@ TEST_F(Setup, BricksAndSlots) {
     Brick* deep = factory->CreateBrick(1, 4, 2);
     deep->node()->SetLocalPosition(GamePlayManager::GetBrickMapPos(1, 4));
     eng::Node* node = deep->node();
+    const size_t bricks = factory->node()->childCount();
     deep->MoveToDeep(0.3f);
     EXPECT_EQ(deep->m_Index, 11);
     EXPECT_TRUE(deep->m_Tween);
@@ -157,8 +158,8 @@ TEST_F(Setup, BricksAndSlots) {
     Frames(14);
     EXPECT_FALSE(node->destroyed());
     EXPECT_NE(node->localPosition(), GamePlayManager::GetBrickMapPos(1, 4));
-    Frames(2);
-    EXPECT_TRUE(node->destroyed());
+    Frames(2);  // arrived and removed at the end of that frame
+    EXPECT_EQ(factory->node()->childCount(), bricks - 1);
 }
 
 }  // namespace
