@@ -12,6 +12,8 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "save/GameDataManager.h"
+#include "screens/EUIWindow.h"
+#include "screens/GameUIManager.h"
 
 namespace app {
 namespace {
@@ -178,6 +180,16 @@ std::string BuildStateLine(const std::optional<AutoplayCounts>& autoplay) {
     j.Bool(play && play->GameWin);
     j.Key("panels");
     j.Open('[');
+    if (GameUIManager::HasInstance()) {
+        // EUIWindow member names, in their numeric order.
+        static constexpr const char* kPanels[] = {
+            "Home", "Continue",    "GameOver",    "Course",        "Pause",     "Store",
+            "Load", "Loading",     "LevelSelect", "WinLose",       "Purchase",  "Grade",
+            "Pop",  "Achievement", "MessageBox",  "GameOverWatch", "GamePoster"};
+        const GameUIManager* ui = GameUIManager::Instance();
+        for (int w = 0; w < static_cast<int>(std::size(kPanels)); ++w)
+            if (ui->IsUIState(static_cast<EUIWindow>(w))) j.Str(kPanels[w]);
+    }
     j.Close(']');
     if (autoplay) {
         j.Key("autoplay");

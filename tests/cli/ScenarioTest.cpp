@@ -133,6 +133,7 @@ TEST(Cli, ABoardLeftAloneSinksToALoss) {
     const json& s = r.states[0];
     EXPECT_EQ(s["state"], "ContinueWait");
     EXPECT_EQ(s["continues"], 0);
+    EXPECT_EQ(s["panels"], json::array({"Continue"})) << "the continue offer is up";
     // One brick lost: 105 for it plus the sinking reach the fail line at 744.
     EXPECT_GE(s["downValue"].get<double>() + 105, 744 - 40);
 }
