@@ -9,6 +9,7 @@
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/OpacityGroup.h"
 #include "engine/ScrollView.h"
 #include "engine/Text.h"
@@ -398,6 +399,8 @@ void Engine::Step(float dt) {
     // 3.-5.
     UpdateComponents();
     tweens_->Step(dt);
+    // Results of background work (bundle loads) land before the routines that wait on them.
+    MainThreadQueue::Main().Drain();
     routines_->StepFrame();
     // 6. drawing
     const uint64_t revision = scene_->revision();

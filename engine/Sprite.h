@@ -12,6 +12,14 @@ class Sprite {
 public:
     Sprite(std::string name, std::filesystem::path file, int width, int height)
         : name_(std::move(name)), file_(std::move(file)), width_(width), height_(height) {}
+    // --- in-memory pictures (from a resource bundle) ---
+    // The PNG bytes are the source; file() is empty. A backend builds the texture from them.
+    using Bytes = std::shared_ptr<const std::string>;
+    Sprite(std::string name, Bytes png, int width, int height)
+        : name_(std::move(name)), png_(std::move(png)), width_(width), height_(height) {}
+    // The PNG bytes of an in-memory picture; null for pictures read from a file.
+    const Bytes& bytes() const { return png_; }
+    // --- end of in-memory pictures ---
     ~Sprite() {
         if (release_) release_(texture_);
     }
@@ -35,6 +43,7 @@ public:
 private:
     std::string name_;
     std::filesystem::path file_;
+    Bytes png_;  // in-memory pictures only
     int width_, height_;
     void* texture_ = nullptr;
     std::function<void(void*)> release_;

@@ -20,3 +20,14 @@ void GameManager::CompleteCourse() {
     data->CompleteCourse();
     GameUIManager::Instance()->StopCourse();
 }
+
+// --- skins (stand-in) ---
+void GameManager::UseSkin(SkinType type, bool awake) {
+    log.Add("UseSkin(" + std::string(skin_type::Name(type)) + "," + (awake ? "1" : "0") + ")");
+}
+
+void GameManager::UnlockSkin(SkinType type, int price) {
+    log.Add("UnlockSkin(" + std::string(skin_type::Name(type)) + "," + std::to_string(price) +
+            ")");
+}
+// --- end of skins ---

@@ -5,12 +5,18 @@
 // tutorial panel is told to stop).
 #include "core/MonoSingleton.h"
 #include "flow/CallLog.h"
+#include "save/SkinType.h"
 
 class GameManager : public Toolkit::MonoSingleton<GameManager> {
 public:
     void GameOver();
     void StopCourse();
     void CompleteCourse();
+
+    // --- skins (stand-in, recorded only: "UseSkin(Crop,1)", "UnlockSkin(Flat,300)") ---
+    void UseSkin(SkinType type, bool awake);
+    void UnlockSkin(SkinType type, int price);
+    // --- end of skins ---
 
     CallLog log;
 };

@@ -36,6 +36,12 @@ public:
     void OpenAchievementPanel(Callback callback, float dealy);
     void CloseCurrentPanel(Callback callback, float dealy);
 
+    // --- skin store (stand-in): whether a store item has a skin change in progress; the
+    // flag is set by tests ---
+    bool ChangeSkinState() const { return m_ChangeSkinState; }
+    bool m_ChangeSkinState = false;
+    // --- end of skin store ---
+
     // For tests and the other stand-ins: show or hide a panel directly.
     void SetShown(EUIWindow window, bool shown);
 
