@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -254,6 +255,13 @@ int main(int argc, char** argv) {
     std::filesystem::remove(script);
 
     int failed = 0, broken = 0;
+    // The curve, page by page (25 levels to a page of the level list).
+    struct Page {
+        int levels = 0, wins = 0, tries = 0, won = 0;
+        double timeUsed = 0, shots = 0, reward = 0;
+        int speedLo = 99, speedHi = 0;
+    };
+    std::map<int, Page> pages;
     std::ostringstream md;
     md << "| level | speed | draws | board | mission | time | reward | won | time used | shots |\n"
           "|---:|---:|---|---:|---|---:|---:|---:|---:|---:|\n";
@@ -280,6 +288,18 @@ int main(int argc, char** argv) {
         } else {
             ++failed;
         }
+        Page& pg = pages[(l.level - 1) / 25 + 1];
+        ++pg.levels;
+        pg.wins += wins;
+        pg.tries += static_cast<int>(r.tries.size());
+        pg.reward += l.reward;
+        pg.speedLo = std::min(pg.speedLo, l.speed);
+        pg.speedHi = std::max(pg.speedHi, l.speed);
+        if (wins) {
+            ++pg.won;
+            pg.timeUsed += tu;
+            pg.shots += sh;
+        }
         int bricks = 0;
         for (const auto& c : l.columns) bricks += static_cast<int>(c.size());
         const std::string mission = std::string(KindName(l.type)) + " " + MissionText(l);
@@ -292,9 +312,28 @@ int main(int argc, char** argv) {
            << mission << " | " << l.time << " | " << l.reward << " | " << won << " | "
            << (wins ? Fixed(tu, 1) : "-") << " | " << (wins ? Fixed(sh, 0) : "-") << " |\n";
     }
+    std::ostringstream curve;
+    curve << "| page | levels | speed | won | time used | shots | reward |\n"
+             "|---:|---|---:|---:|---:|---:|---:|\n";
+    std::printf("\n%4s %7s %5s %6s %9s %6s %6s\n", "page", "levels", "speed", "won", "time used",
+                "shots", "reward");
+    for (const auto& [n, pg] : pages) {
+        const std::string range =
+            std::to_string((n - 1) * 25 + 1) + "–" + std::to_string((n - 1) * 25 + pg.levels);
+        const std::string speed = pg.speedLo == pg.speedHi ? std::to_string(pg.speedLo)
+                                                           : std::to_string(pg.speedLo) + "–" +
+                                                                 std::to_string(pg.speedHi);
+        const double rate = pg.tries ? 100.0 * pg.wins / pg.tries : 0;
+        const double tu = pg.won ? pg.timeUsed / pg.won : 0, sh = pg.won ? pg.shots / pg.won : 0;
+        std::printf("%4d %7s %5s %5.0f%% %9.1f %6.0f %6.1f\n", n, range.c_str(), speed.c_str(),
+                    rate, tu, sh, pg.reward / pg.levels);
+        curve << "| " << n << " | " << range << " | " << speed << " | " << Fixed(rate, 0) << " % | "
+              << Fixed(tu, 1) << " | " << Fixed(sh, 0) << " | " << Fixed(pg.reward / pg.levels, 1)
+              << " |\n";
+    }
     if (!o.markdown.empty()) {
         std::ofstream m(o.markdown);
-        m << md.str();
+        m << "### By page\n\n" << curve.str() << "\n### By level\n\n" << md.str();
     }
     std::cout << todo.size() - failed << " of " << todo.size() << " levels won at least once in "
               << o.tries << " tries";
