@@ -219,6 +219,32 @@ TEST_F(Shots, CoinAfterFifteenMergesAndItsPickUp) {
     EXPECT_EQ(audio().log.Count("PlayMoneyAudio"), 1);
 }
 
+TEST_F(Shots, ScorePopupsRiseAndGo) {
+    StoreBoard({{0, {4}}});
+    StartClassic();
+    eng::Node* layer = play().ContentRoot()->parent()->FindDeep("ScorePopups");
+    ASSERT_NE(layer, nullptr);
+    Shoot(0, 4);  // the new 8 scores as it is applied; its popup rises for a second
+    ASSERT_EQ(layer->childCount(), 1u);
+    eng::Node* popup = layer->child(0);
+    const eng::Text* text = popup->GetComponentInChildren<eng::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "+8");
+    Seconds(1);
+    EXPECT_EQ(layer->childCount(), 0u);
+}
+
+TEST_F(Shots, TheCoinSkipsColumnsOfMoreThanSix) {
+    StoreBoard({{0, {2, 4, 8, 16, 32, 64}},
+                {1, {2, 4, 8, 16, 32, 64, 128}},
+                {2, {4, 8, 16, 32, 64, 128, 256}},
+                {3, {2, 4, 8, 16, 32, 64, 128}},
+                {4, {4, 8, 16, 32, 64, 128, 256}}});
+    StartClassic();
+    // Only column 0 (six bricks) qualifies.
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(play().RandomMoneyArray(), 0);
+}
+
 TEST_F(Shots, CoinColumnDrawEndsWhenEveryColumnIsDeep) {
     // Seven bricks everywhere (no merge possible), the coin due: no column qualifies.
     Columns deep;
