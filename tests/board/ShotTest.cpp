@@ -219,6 +219,26 @@ TEST_F(Shots, CoinAfterFifteenMergesAndItsPickUp) {
     EXPECT_EQ(audio().log.Count("PlayMoneyAudio"), 1);
 }
 
+TEST_F(Shots, ChainCountThroughThePlayService) {
+    // A line of four: the weights a pass gives, then the count from the second brick.
+    StoreBoard({{0, {2}}, {1, {2}}, {2, {2}}, {3, {2}}});
+    StartClassic();
+    Brick* b[4];
+    for (int c = 0; c < 4; ++c) b[c] = play().BricksDic().at(c)[0];
+    const int weights[4] = {1, 2, 2, 1};
+    for (int c = 0; c < 4; ++c) b[c]->SetCount(weights[c]);
+    play().recursionBrick(b[1], b[1], nullptr);
+    EXPECT_EQ(b[1]->m_Count, 3);  // x8
+    // A 2 x 2 block: a ring of connectors, each counted once.
+    StoreBoard({{0, {2, 2}}, {1, {2, 2}}});
+    StartClassic();
+    for (int c = 0; c < 2; ++c)
+        for (Brick* x : play().BricksDic().at(c)) x->SetCount(2);
+    Brick* corner = play().BricksDic().at(0)[0];
+    play().recursionBrick(corner, corner, nullptr);
+    EXPECT_EQ(corner->m_Count, 5);  // x32
+}
+
 TEST_F(Shots, ScorePopupsRiseAndGo) {
     StoreBoard({{0, {4}}});
     StartClassic();
