@@ -255,10 +255,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CliOptions& out, std::s
         // would change them cannot be honoured.
         if (out.seed || out.start.mode != StartSpec::Mode::None || !out.prefs.empty() ||
             !out.lang.empty() || !out.dataDir.empty() || out.autoplay || !out.scriptPath.empty() ||
-            !out.prefsPath.empty() || out.frames || out.seconds) {
-            error =
-                "--replay takes only --state, --headless and --record: the "
-                "replay holds the rest";
+            !out.prefsPath.empty() || out.frames || out.seconds || !out.recordPath.empty()) {
+            error = "--replay takes only --state and --headless: the replay holds the rest";
             return false;
         }
         out.headless = true;
