@@ -161,9 +161,16 @@ SDL_Texture* SceneDrawer::TextureFor(Sprite& sprite) {
     }
     for (auto& use : slot->uses)
         if (use.owner.lock() == registry_) return use.texture;
-    SDL_Texture* tex = IMG_LoadTexture(renderer_, sprite.file().string().c_str());
+    // Pictures from a resource bundle have no file: they are decoded from their PNG bytes.
+    SDL_Texture* tex = nullptr;
+    if (const Sprite::Bytes& png = sprite.bytes())
+        tex = IMG_LoadTexture_RW(
+            renderer_, SDL_RWFromConstMem(png->data(), static_cast<int>(png->size())), 1);
+    else
+        tex = IMG_LoadTexture(renderer_, sprite.file().string().c_str());
     if (!tex) {
-        log::Warn("cannot load picture " + sprite.file().string() + ": " + IMG_GetError());
+        const std::string what = sprite.bytes() ? sprite.name() : sprite.file().string();
+        log::Warn("cannot load picture " + what + ": " + IMG_GetError());
     } else {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
