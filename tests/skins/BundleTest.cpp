@@ -204,3 +204,26 @@ TEST(MainThreadQueueTest, DrainsInOrderCancelsByOwnerAndDefersWhatADrainPosts) {
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(q.empty());
 }
+
+// The build packs every painted skin folder into its bundle (target plk_bundles).
+TEST_F(BundleTest, BuildPacksEverySkinFolderIntoItsBundle) {
+    const std::filesystem::path assets = PLINKORO_ASSET_DIR;
+    if (!std::filesystem::exists(assets / "AssetsBundle"))
+        GTEST_SKIP() << "the bundles have not been packed in this build";
+    for (const auto& [skin, bundle] : {std::pair{"DAY", "day"},
+                                       {"NIGHT", "night"},
+                                       {"Crop", "neon"},
+                                       {"Crystal", "notebook"},
+                                       {"Flat", "summer"}}) {
+        size_t painted = 0;
+        for (const auto& e : std::filesystem::directory_iterator(assets / "UI" / skin))
+            painted += e.path().extension() == ".png";
+        std::string error;
+        auto b = eng::Bundle::ReadFile(
+            assets / "AssetsBundle" / "Android" / (std::string(bundle) + ".assetbundle"), &error);
+        ASSERT_TRUE(b) << error;
+        EXPECT_GT(painted, 0u);
+        EXPECT_EQ(b->LoadAllPictures("").size(), painted) << skin;
+    }
+    EXPECT_TRUE(warnings.empty());
+}
