@@ -3,7 +3,10 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "engine/Image.h"
@@ -22,6 +25,22 @@ namespace eng::sdl {
 struct SceneDrawer::Registry {
     SDL_Renderer* renderer = nullptr;
     std::unordered_set<TextureSlot*> slots;
+    // Software rendering only: pictures kept pre-scaled to a size they are drawn at again and
+    // again, so a frame copies pixels instead of filtering them.
+    struct Scaled {
+        SDL_Texture* texture = nullptr;  // null: not made (yet)
+        uint64_t lastUsed = 0;           // ms
+        uint64_t lastDraw = 0;           // draw count
+    };
+    std::map<std::tuple<SDL_Texture*, int, int>, Scaled> scaled;
+
+    void DropScaled(SDL_Texture* source) {
+        auto it = scaled.lower_bound({source, INT_MIN, INT_MIN});
+        while (it != scaled.end() && std::get<0>(it->first) == source) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = scaled.erase(it);
+        }
+    }
 };
 
 // What a sprite holds as its backend texture: one texture per drawer that drew it (the
@@ -32,6 +51,7 @@ struct TextureSlot {
     struct Use {
         std::weak_ptr<SceneDrawer::Registry> owner;
         SDL_Texture* texture = nullptr;  // null: loading failed, do not try again
+        bool opaque = false;             // no see-through pixel: drawn without blending
     };
     std::vector<Use> uses;
 };
@@ -45,6 +65,7 @@ void ReleaseSlot(void* p) {
     if (!slot) return;
     for (auto& use : slot->uses) {
         if (auto owner = use.owner.lock()) {
+            owner->DropScaled(use.texture);
             if (use.texture) SDL_DestroyTexture(use.texture);
             owner->slots.erase(slot);
         }
@@ -98,6 +119,19 @@ SDL_Texture* MakeDot(SDL_Renderer* r) {
     return t;
 }
 
+bool IsOpaque(SDL_Surface* s) {
+    // ARGB8888: alpha is the top byte of every pixel.
+    SDL_LockSurface(s);
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w && opaque; ++x) opaque = (row[x] >> 24) == 0xff;
+    }
+    SDL_UnlockSurface(s);
+    return opaque;
+}
+
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect out;
     if (!SDL_IntersectRect(&a, &b, &out)) out = {a.x, a.y, 0, 0};
@@ -127,11 +161,17 @@ Letterbox Letterbox::Fit(Vec2 design, int outWidth, int outHeight) {
 SceneDrawer::SceneDrawer(SDL_Renderer* renderer)
     : renderer_(renderer), texts_(renderer), registry_(std::make_shared<Registry>()) {
     registry_->renderer = renderer;
+    SDL_RendererInfo info;
+    software_ =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     dot_ = MakeDot(renderer);
     clips_.reserve(8);
 }
 
 SceneDrawer::~SceneDrawer() {
+    for (auto& [key, e] : registry_->scaled)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    registry_->scaled.clear();
     // Sprites may outlive this drawer: free its textures now and leave the slots to them.
     for (TextureSlot* slot : registry_->slots) {
         auto& uses = slot->uses;
@@ -152,7 +192,8 @@ size_t SceneDrawer::textureCount() const {
     return registry_->slots.size();
 }
 
-SDL_Texture* SceneDrawer::TextureFor(Sprite& sprite) {
+SDL_Texture* SceneDrawer::TextureFor(Sprite& sprite, bool& opaque) {
+    opaque = false;
     auto* slot = static_cast<TextureSlot*>(sprite.texture());
     if (slot && slot->magic != TextureSlot::kMagic) return nullptr;  // not ours; leave it be
     if (!slot) {
@@ -160,14 +201,28 @@ SDL_Texture* SceneDrawer::TextureFor(Sprite& sprite) {
         sprite.SetTexture(slot, ReleaseSlot);
     }
     for (auto& use : slot->uses)
-        if (use.owner.lock() == registry_) return use.texture;
-    // Pictures from a resource bundle have no file: they are decoded from their PNG bytes.
+        if (use.owner.lock() == registry_) {
+            opaque = use.opaque;
+            return use.texture;
+        }
     SDL_Texture* tex = nullptr;
+    // Pictures from a resource bundle have no file: they are decoded from their PNG bytes.
+    SDL_Surface* loaded = nullptr;
     if (const Sprite::Bytes& png = sprite.bytes())
-        tex = IMG_LoadTexture_RW(
-            renderer_, SDL_RWFromConstMem(png->data(), static_cast<int>(png->size())), 1);
+        loaded = IMG_Load_RW(SDL_RWFromConstMem(png->data(), static_cast<int>(png->size())), 1);
     else
-        tex = IMG_LoadTexture(renderer_, sprite.file().string().c_str());
+        loaded = IMG_Load(sprite.file().string().c_str());
+    if (loaded) {
+        // In the renderer's own pixel order, blits need no conversion (the software
+        // renderer would otherwise convert every pixel of every picture every frame).
+        SDL_Surface* native = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        if (native) {
+            opaque = IsOpaque(native);
+            tex = SDL_CreateTextureFromSurface(renderer_, native);
+            SDL_FreeSurface(native);
+        }
+    }
     if (!tex) {
         const std::string what = sprite.bytes() ? sprite.name() : sprite.file().string();
         log::Warn("cannot load picture " + what + ": " + IMG_GetError());
@@ -175,7 +230,8 @@ SDL_Texture* SceneDrawer::TextureFor(Sprite& sprite) {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     }
-    slot->uses.push_back({registry_, tex});
+    opaque = opaque && tex;
+    slot->uses.push_back({registry_, tex, opaque});
     registry_->slots.insert(slot);
     return tex;
 }
@@ -203,8 +259,18 @@ void SceneDrawer::Draw(Scene& scene, int outWidth, int outHeight) {
     DrawNode(scene.root(), Affine{1, 0, 0, 1, 0, 0}, 1);
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    ++draws_;
     if (now_ - lastSweep_ >= 1000) {
         texts_.Sweep(now_);
+        auto& scaled = registry_->scaled;
+        for (auto it = scaled.begin(); it != scaled.end();) {
+            if (now_ - it->second.lastUsed > 3000) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = scaled.erase(it);
+            } else {
+                ++it;
+            }
+        }
         lastSweep_ = now_;
     }
 }
@@ -251,9 +317,10 @@ void SceneDrawer::DrawImage(const Node& n, const Image& img, const Affine& m, fl
     if (!(col.a * alpha > 0)) return;
     const Rect r = n.LocalRect();
     if (r.w == 0 || r.h == 0) return;
-    SDL_Texture* tex = img.sprite() ? TextureFor(*img.sprite()) : nullptr;
+    bool opaque = false;
+    SDL_Texture* tex = img.sprite() ? TextureFor(*img.sprite(), opaque) : nullptr;
     if (tex)
-        DrawQuad(tex, m, r, col, alpha);
+        DrawQuad(tex, m, r, col, alpha, opaque, /*prescale=*/true);
     else
         FillQuad(m, r, col, alpha);
 }
@@ -275,7 +342,7 @@ void SceneDrawer::DrawText(const Node& n, const Text& t, const Affine& m, float 
     if (t.align() == TextAlign::Left) bx = r.x;
     if (t.align() == TextAlign::Right) bx = r.x + r.w - bw;
     const float by = r.y + (r.h - bh) / 2;
-    DrawQuad(e->texture, m, Rect{bx, by, bw, bh}, t.color(), alpha);
+    DrawQuad(e->texture, m, Rect{bx, by, bw, bh}, t.color(), alpha, false, false);
 }
 
 void SceneDrawer::DrawParticles(const ParticleEffect& p, const Affine& m, float alpha) {
@@ -312,8 +379,36 @@ void SceneDrawer::DrawParticles(const ParticleEffect& p, const Affine& m, float 
     }
 }
 
+SDL_Texture* SceneDrawer::Scaled(SDL_Texture* source, int w, int h) {
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    Registry::Scaled& e = registry_->scaled[{source, w, h}];
+    e.lastUsed = now_;
+    if (e.texture) return e.texture;
+    // Made when a second frame in a row wants this size: sizes that only pass by during an
+    // animation are filtered on the fly and never stored.
+    const bool wantedBefore = e.lastDraw != 0 && e.lastDraw + 1 == draws_;
+    e.lastDraw = draws_;
+    if (!wantedBefore) return nullptr;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t) return nullptr;
+    SDL_SetRenderTarget(renderer_, t);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, &clips_.back());
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    e.texture = t;
+    return t;
+}
+
 void SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Color tint,
-                           float alpha) {
+                           float alpha, bool opaque, bool prescale) {
     const SDL_FPoint c = ToScreen(m, r.x + r.w / 2, r.y + r.h / 2);
     const float w = std::hypot(m.a, m.b) * std::fabs(r.w) * box_.scale;
     const float h = std::hypot(m.c, m.d) * std::fabs(r.h) * box_.scale;
@@ -324,13 +419,31 @@ void SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Col
     if (c.x + reach < clip.x || c.y + reach < clip.y || c.x - reach > clip.x + clip.w ||
         c.y - reach > clip.y + clip.h)
         return;
-    SDL_SetTextureColorMod(tex, Channel(tint.r), Channel(tint.g), Channel(tint.b));
-    SDL_SetTextureAlphaMod(tex, Channel(tint.a * alpha));
-    const SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+    const Uint8 a = Channel(tint.a * alpha);
+    SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
     if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
+        if (software_) {
+            // Whole pixels, so the first frame (filtered on the fly) and the later ones
+            // (copied from the pre-scaled picture) put every edge in the same place.
+            const float x0 = std::round(dst.x), y0 = std::round(dst.y);
+            dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+            int tw = 0, th = 0;
+            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+            const int iw = static_cast<int>(dst.w), ih = static_cast<int>(dst.h);
+            if (prescale && (iw != tw || ih != th)) {
+                if (SDL_Texture* s = Scaled(tex, iw, ih)) tex = s;
+            }
+        }
+        SDL_SetTextureColorMod(tex, Channel(tint.r), Channel(tint.g), Channel(tint.b));
+        SDL_SetTextureAlphaMod(tex, a);
+        // An opaque picture drawn at full opacity is a plain copy: no per-pixel blending.
+        SDL_SetTextureBlendMode(tex, opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
         return;
     }
+    SDL_SetTextureColorMod(tex, Channel(tint.r), Channel(tint.g), Channel(tint.b));
+    SDL_SetTextureAlphaMod(tex, a);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);  // a turned picture has clear corners
     const double det = static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c;
     // Counter-clockwise with y up is clockwise on the y-down output, hence the sign.
     const double angle = -std::atan2(m.b, m.a) * 180.0 / 3.14159265358979323846;

@@ -64,10 +64,14 @@ private:
     void DrawImage(const Node& n, const Image& img, const Affine& m, float alpha);
     void DrawText(const Node& n, const Text& t, const Affine& m, float alpha);
     void DrawParticles(const ParticleEffect& p, const Affine& m, float alpha);
-    // Draws `tex` over the local rectangle `r` mapped by `m`.
-    void DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Color tint, float alpha);
+    // Draws `tex` over the local rectangle `r` mapped by `m`. `opaque` pictures at full
+    // opacity are copied without blending; `prescale` lets the software renderer keep a
+    // copy at the drawn size.
+    void DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Color tint, float alpha,
+                  bool opaque, bool prescale);
+    SDL_Texture* Scaled(SDL_Texture* source, int w, int h);
     void FillQuad(const Affine& m, const Rect& r, Color col, float alpha);
-    SDL_Texture* TextureFor(Sprite& sprite);
+    SDL_Texture* TextureFor(Sprite& sprite, bool& opaque);
     SDL_FPoint ToScreen(const Affine& m, float x, float y) const;
     void PushClip(const Affine& m, const Rect& r);
     void PopClip();
@@ -79,6 +83,8 @@ private:
     Letterbox box_;
     Vec2 design_{640, 1136};
     uint64_t now_ = 0, lastSweep_ = 0;
+    uint64_t draws_ = 1;
+    bool software_ = false;
     std::vector<SDL_Rect> clips_;  // the canvas, then one per scroll view being drawn
 };
 

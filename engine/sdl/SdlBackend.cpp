@@ -4,6 +4,8 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -12,12 +14,65 @@
 
 namespace eng::sdl {
 
+namespace {
+
+// OpenGL done on the processor (Mesa's llvmpipe, as on a virtual display or a machine
+// without a graphics driver) costs about ten times SDL's own software renderer per frame.
+bool IsSoftwareOpenGl(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return false;
+    const std::string s(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (s.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+bool HasGpuDevice() {
+#ifdef __linux__
+    std::error_code ec;
+    return std::filesystem::exists("/dev/dri", ec);
+#else
+    return true;
+#endif
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+    // A renderer asked for through SDL_RENDER_DRIVER is taken as it is.
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool userChose = chosen && *chosen;
+    SDL_Renderer* r = nullptr;
+    if (userChose || HasGpuDevice()) {
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (r && !userChose && IsSoftwareOpenGl(r)) {
+            log::Info("OpenGL runs in software here; drawing with SDL's software renderer");
+            SDL_DestroyRenderer(r);
+            r = nullptr;
+        } else if (!r) {
+            log::Warn(std::string("no accelerated renderer (") + SDL_GetError() + ")");
+        }
+    }
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_RendererInfo info;
+    if (r && SDL_GetRendererInfo(r, &info) == 0) log::Info(std::string("renderer: ") + info.name);
+    return r;
+}
+
+}  // namespace
+
 std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options) {
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     // A click that focuses the window also counts as a click in the game.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Keep the desktop compositor running: this is a puzzle game, not a shooter.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // When drawing falls back to SDL's software renderer, show its frames directly instead
+    // of through an OpenGL texture: a software OpenGL (Mesa's llvmpipe) costs some 80 MB.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         log::Error(std::string("cannot start the display: ") + SDL_GetError());
         return nullptr;
@@ -35,19 +90,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(b->window_, options.minWidth, options.minHeight);
-    b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!b->renderer_) {
-        log::Warn(std::string("no accelerated renderer (") + SDL_GetError() +
-                  "); drawing in software");
-        b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
-    }
+    b->renderer_ = CreateRenderer(b->window_);
     if (!b->renderer_) {
         log::Error(std::string("cannot draw into the window: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(b->renderer_, &info) == 0)
-        log::Info(std::string("renderer: ") + info.name);
     SDL_StopTextInput();  // no input method popups over the board
     b->drawer_ = std::make_unique<SceneDrawer>(b->renderer_);
     b->audio_ = std::make_unique<SdlAudio>();

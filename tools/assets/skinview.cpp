@@ -1,10 +1,12 @@
 // skinview: shows the demo layout (every brick, some interface pictures, English and Chinese
 // texts) in the game window, to look at the generated skins on a real screen.
 //
-//   skinview [--skin NAME] [--seconds S] [--timing]
+//   skinview [--skin NAME] [--seconds S] [--timing] [--animate]
 //   skinview --headless --frames N [--skin NAME] [--capture FILE.png]
 //
-// A click shows the next skin and plays a burst where it landed. Closing the window ends it.
+// A click shows the next skin and plays a burst where it landed; --animate keeps one brick
+// pulsing so every frame is drawn. Closing the window ends it.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -69,9 +71,21 @@ private:
     int index_;
 };
 
+// Keeps one brick pulsing, so that every frame is drawn anew (to measure drawing cost).
+class Pulse : public eng::Component {
+public:
+    void Update(float) override {
+        t_ += eng::Current().time().deltaTime;
+        node()->SetLocalScale(1.0f + 0.08f * std::sin(t_ * 6.0f));
+    }
+
+private:
+    float t_ = 0;
+};
+
 int Usage(FILE* to) {
     std::fprintf(to,
-                 "usage: skinview [--skin NAME] [--seconds S] [--timing]\n"
+                 "usage: skinview [--skin NAME] [--seconds S] [--timing] [--animate]\n"
                  "       skinview --headless --frames N [--skin NAME] [--capture FILE.png]\n"
                  "Shows the demo layout in every skin; a click shows the next skin.\n"
                  "Skins: DAY NIGHT Crop Crystal Flat.\n");
@@ -82,7 +96,7 @@ int Usage(FILE* to) {
 
 int main(int argc, char** argv) {
     const double execToMain = eng::sdl::SecondsSinceExec();
-    bool headless = false, timing = false;
+    bool headless = false, timing = false, animate = false;
     long frames = -1;
     double seconds = -1;
     std::string skin = kDemoSkin, capture;
@@ -94,6 +108,8 @@ int main(int argc, char** argv) {
             headless = true;
         } else if (a == "--timing") {
             timing = true;
+        } else if (a == "--animate") {
+            animate = true;
         } else if (a == "--frames") {
             const char* v = value();
             if (!v || (frames = std::strtol(v, nullptr, 10)) < 0) return Usage(stderr);
@@ -142,6 +158,9 @@ int main(int argc, char** argv) {
     }
     if (skin != kDemoSkin) UseSkin(engine, *demo, skin);
     demo->AddComponent<SkinCycler>(first);
+    if (animate) {
+        if (eng::Node* brick = demo->Find("Board/Brick2048")) brick->AddComponent<Pulse>();
+    }
 
     if (headless) {
         for (long f = 0; f < frames; ++f) engine.Step();

@@ -1,0 +1,108 @@
+// Drawing time of a full board frame with the software renderer: the background, the board,
+// 35 numbered bricks, a dozen texts and a few score popups, redrawn every iteration.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
+#include "engine/headless/HeadlessBackend.h"
+#include "engine/sdl/SoftwareRenderer.h"
+
+namespace {
+
+struct Board {
+    std::unique_ptr<eng::Engine> engine;
+    eng::Text* score = nullptr;
+
+    Board() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        engine = std::make_unique<eng::Engine>(std::make_unique<eng::HeadlessBackend>());
+        eng::Scene& s = engine->scene();
+        auto image = [&](const char* name, eng::Vec2 pos, eng::Vec2 size, const std::string& sprite,
+                         eng::Node* parent = nullptr) {
+            eng::Node* n = s.CreateNode(name, parent);
+            n->SetLocalPosition({pos.x, pos.y, 0});
+            n->SetSize(size);
+            n->AddComponent<eng::Image>()->SetSprite(engine->resources().LoadSprite(sprite));
+            return n;
+        };
+        auto text = [&](const char* name, eng::Vec2 pos, const std::string& t, int size,
+                        eng::Node* parent = nullptr) {
+            eng::Node* n = s.CreateNode(name, parent);
+            n->SetLocalPosition({pos.x, pos.y, 0});
+            n->SetSize({300, 60});
+            auto* txt = n->AddComponent<eng::Text>();
+            txt->SetText(t);
+            txt->SetFontSize(size);
+            txt->SetColor({0.29f, 0.2f, 0.09f, 1});
+            return txt;
+        };
+        image("Background", {0, 0}, {640, 1136}, "UI/Crop/Background");
+        eng::Node* board = image("Board", {0, 60}, {540, 880}, "UI/Crop/BoardBg");
+        const char* numbers[] = {"2",   "4",   "8",    "16",   "32",   "64",  "128",
+                                 "256", "512", "1024", "2048", "4096", "8192"};
+        for (int col = 0; col < 5; ++col)
+            for (int row = 0; row < 7; ++row)
+                image("Brick", {-210.0f + 105 * col, 380.0f - 105 * row}, {101, 101},
+                      std::string("UI/Crop/") + numbers[(col * 7 + row) % 13], board);
+        image("FailLine", {0, -300}, {540, 12}, "UI/Crop/FailLine");
+        image("Next", {0, -375}, {101, 101}, "UI/Crop/64");
+        score = text("Score", {0, 520}, "2048", 48);
+        text("Best", {0, 470}, "Best 8192", 28);
+        text("Coins", {-200, 520}, "1280", 34);
+        text("Level", {200, 520}, "Level 12", 28);
+        text("NextLabel", {-180, -375}, "Next", 28);
+        text("Hint", {0, -462}, "合并 Merge the bricks!", 32);
+        text("Time", {200, 470}, "01:25", 28);
+        text("Mission", {0, 420}, "Make 3 x 256", 26);
+        text("Combo", {0, -420}, "Combo x3", 30);
+        text("Speed", {-200, 470}, "Speed up!", 26);
+        text("Tip", {0, -520}, "Tap a column to shoot", 24);
+        text("Version", {250, -550}, "v1.0", 18);
+        const char* popups[] = {"+16", "+64", "+256", "+1024"};
+        for (int i = 0; i < 4; ++i) {
+            eng::Text* p = text("Popup", {-150.0f + 100 * i, 100.0f + 40 * i}, popups[i], 40);
+            p->SetBold(true);
+            p->node()->SetLocalScale(1.0f + 0.1f * i);
+            p->SetAlpha(1.0f - 0.2f * i);
+        }
+    }
+};
+
+void DrawBoard(benchmark::State& state, int width, int height, bool countScore) {
+    Board b;
+    eng::sdl::SoftwareRenderer r(width, height);
+    if (!r.ok()) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    r.Draw(b.engine->scene());  // loads the pictures and renders the texts once
+    int n = 0;
+    for (auto _ : state) {
+        if (countScore) b.score->SetText(std::to_string(2048 + n++));
+        r.Draw(b.engine->scene());
+    }
+    state.SetLabel(std::to_string(width) + "x" + std::to_string(height));
+}
+
+void BM_BoardFrame1080(benchmark::State& s) {
+    DrawBoard(s, 1080, 1920, false);
+}
+void BM_BoardFrame640(benchmark::State& s) {
+    DrawBoard(s, 640, 1136, false);
+}
+// The score counting up renders one new text every frame.
+void BM_BoardFrame1080CountingScore(benchmark::State& s) {
+    DrawBoard(s, 1080, 1920, true);
+}
+
+BENCHMARK(BM_BoardFrame1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrame640)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrame1080CountingScore)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The window backend, run on SDL's dummy video and audio drivers: when it draws, how mouse,
+// touch and window events reach the engine, captures, sound and rumble.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_mixer.h>
+
+#include "engine/Log.h"
+#include "engine/sdl/Desktop.h"
+#include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/SdlBackend.h"
+#include "engine/sdl/SdlPlatform.h"
+#include "tests/render/RenderFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using render_test::Near;
+
+struct LifecycleLog : eng::Component {
+    std::vector<std::string> seen;
+    void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
+    void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+    void OnApplicationQuit() override { seen.push_back("quit"); }
+};
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        render_test::UseDummyDrivers();
+        auto b = eng::sdl::SdlBackend::Create({"test", 450, 800});
+        if (!b) GTEST_SKIP() << "SDL dummy video driver unavailable";
+        window_ = b.get();
+        eng::EngineConfig config;
+        config.platform = std::make_unique<eng::RecordingPlatform>();
+        engine_ = std::make_unique<eng::Engine>(std::move(b), std::move(config));
+        eng::Node* bg = engine_->scene().CreateNode("Bg");
+        bg->SetSize({640, 1136});
+        image_ = bg->AddComponent<eng::Image>();
+        image_->SetColor({1, 0, 0, 1});
+        // Events from opening the window are not part of any test.
+        engine_->Step();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override { engine_.reset(); }
+
+    void PushMouse(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = which;
+            e.motion.x = x, e.motion.y = y;
+        } else {
+            e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x, e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
+    void PushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x, e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    }
+    void PushWindow(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.windowID = SDL_GetWindowID(window_->window());
+        SDL_PushEvent(&e);
+    }
+
+    std::unique_ptr<eng::Engine> engine_;
+    eng::sdl::SdlBackend* window_ = nullptr;
+    eng::Image* image_ = nullptr;
+};
+
+TEST_F(Window, DrawsOnlyWhenTheSceneChangedOrTheWindowAsks) {
+    const uint64_t first = window_->drawnFrames();
+    EXPECT_GE(first, 1u);
+    engine_->Step();
+    engine_->Step();
+    EXPECT_EQ(window_->drawnFrames(), first);
+    image_->SetColor({0, 1, 0, 1});
+    engine_->Step();
+    EXPECT_EQ(window_->drawnFrames(), first + 1);
+    PushWindow(SDL_WINDOWEVENT_EXPOSED);
+    engine_->Step();
+    EXPECT_EQ(window_->drawnFrames(), first + 2);
+    window_->WaitUntil(window_->Now());
+    EXPECT_GE(window_->presentedFrames(), 2u);
+    EXPECT_GE(window_->firstPresentTime(), 0);
+}
+
+TEST_F(Window, MousePointsBecomeDesignPixelsThroughTheLetterbox) {
+    // 450 x 800 window: the canvas is 450 wide and 798.6 high, so one window point is
+    // 1.422 design pixels; y flips to grow upward.
+    PushMouse(SDL_MOUSEBUTTONDOWN, 225, 400);
+    engine_->Step();
+    const eng::Input& in = engine_->input();
+    EXPECT_TRUE(in.pressed());
+    EXPECT_NEAR(in.screenPosition().x, 320, 1);
+    EXPECT_NEAR(in.screenPosition().y, 568, 2);
+    PushMouse(SDL_MOUSEMOTION, 0, 799);
+    engine_->Step();
+    EXPECT_TRUE(in.held());
+    EXPECT_NEAR(in.screenPosition().x, 0, 1);
+    EXPECT_NEAR(in.screenPosition().y, 0, 1);
+    PushMouse(SDL_MOUSEBUTTONUP, 450, 0);
+    engine_->Step();
+    EXPECT_TRUE(in.released());
+    EXPECT_NEAR(in.screenPosition().x, 640, 1);
+    EXPECT_NEAR(in.screenPosition().y, 1136, 1);
+}
+
+TEST_F(Window, MouseEventsMadeUpFromTouchAreIgnored) {
+    PushMouse(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_TOUCH_MOUSEID);
+    engine_->Step();
+    EXPECT_FALSE(engine_->input().pressed());
+}
+
+TEST_F(Window, FingersAreNumberedFromZeroByTheLowestFreeNumber) {
+    eng::Input& in = engine_->input();
+    in.SetMultiTouch(false);  // only finger 0 counts, as in the game
+    PushFinger(SDL_FINGERDOWN, 1001, 0.5f, 0.5f);
+    engine_->Step();
+    EXPECT_TRUE(in.pressed());
+    PushFinger(SDL_FINGERDOWN, 2002, 0.2f, 0.2f);  // finger 1: not seen
+    engine_->Step();
+    EXPECT_FALSE(in.pressed());
+    EXPECT_NEAR(in.screenPosition().x, 320, 1);
+    PushFinger(SDL_FINGERUP, 1001, 0.5f, 0.5f);
+    engine_->Step();
+    EXPECT_TRUE(in.released());
+    // The first finger left: a new one takes number 0 although finger 1 is still down.
+    PushFinger(SDL_FINGERDOWN, 3003, 0.25f, 0.5f);
+    engine_->Step();
+    EXPECT_TRUE(in.pressed());
+    EXPECT_NEAR(in.screenPosition().x, 160, 1);
+}
+
+TEST_F(Window, WindowEventsBecomeAppEvents) {
+    auto* log = engine_->scene().CreateNode("Log")->AddComponent<LifecycleLog>();
+    PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    engine_->Step();
+    PushWindow(SDL_WINDOWEVENT_RESTORED);
+    PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    engine_->Step();
+    PushWindow(SDL_WINDOWEVENT_RESTORED);  // not minimised: no second resume
+    engine_->Step();
+    EXPECT_FALSE(engine_->quitRequested());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    engine_->Step();
+    EXPECT_EQ(log->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus", "quit"}));
+    EXPECT_TRUE(engine_->quitRequested());
+}
+
+TEST_F(Window, CaptureReadsTheFrameOnScreen) {
+    const fs::path dir = fs::temp_directory_path() / ("plk-window-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "shot.png";
+    // Drawn this frame and not yet shown, then again after it was shown.
+    image_->SetColor({0, 0, 1, 1});
+    engine_->Step();
+    ASSERT_TRUE(window_->Capture(file));
+    auto png = render_test::LoadPicture(file);
+    ASSERT_TRUE(png.ok());
+    EXPECT_EQ(png.w, 450);
+    EXPECT_EQ(png.h, 800);
+    EXPECT_TRUE(Near(png.At(225, 400), {0, 0, 255, 255}, 1));
+    window_->WaitUntil(window_->Now());
+    ASSERT_TRUE(window_->Capture(file));
+    png = render_test::LoadPicture(file);
+    EXPECT_TRUE(Near(png.At(225, 400), {0, 0, 255, 255}, 1));
+    fs::remove_all(dir);
+}
+
+TEST_F(Window, SoundPlaysFromTheResourcesAndMissingClipsAreReportedOnce) {
+    auto* audio = dynamic_cast<eng::sdl::SdlAudio*>(&engine_->audio());
+    ASSERT_NE(audio, nullptr);
+    if (!audio->open()) GTEST_SKIP() << "no dummy audio device";
+    int warnings = 0;
+    eng::log::SetSink([&](eng::log::Level l, std::string_view m) {
+        if (l == eng::log::Level::Warning && m.find("Audio/none") != std::string_view::npos)
+            ++warnings;
+    });
+    audio->Play("Audio/none", 1);
+    audio->Play("Audio/none", 1);
+    eng::log::SetSink({});
+    EXPECT_EQ(warnings, 1);
+    // More cues than channels: the oldest gives way, every channel stays busy.
+    for (int i = 0; i < eng::sdl::SdlAudio::kChannels + 3; ++i) audio->Play("Audio/win", 0.5f);
+    EXPECT_EQ(Mix_Playing(-1), eng::sdl::SdlAudio::kChannels);
+    audio->StopAll();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST(RumblePlatform, VibratesThroughTheHookOrFallsBackToTheBase) {
+    struct Case {
+        bool hook, hookWorks;
+        int baseVibrations;
+    };
+    for (const Case c : {Case{false, false, 1}, Case{true, false, 1}, Case{true, true, 0}}) {
+        auto base = std::make_unique<eng::RecordingPlatform>();
+        eng::RecordingPlatform* raw = base.get();
+        int rumbles = 0;
+        std::function<bool()> hook;
+        if (c.hook) hook = [&] { return ++rumbles, c.hookWorks; };
+        auto p = eng::sdl::WithRumble(std::move(base), hook);
+        p->Vibrate();
+        EXPECT_EQ(raw->vibrations, c.baseVibrations);
+        EXPECT_EQ(rumbles, c.hook ? 1 : 0);
+        // Everything else is the base platform's, the language override included.
+        EXPECT_EQ(p->SystemLanguage(), "en");
+        p->SetLanguageOverride("zh-Hans");
+        EXPECT_EQ(p->SystemLanguage(), "zh-Hans");
+        EXPECT_EQ(p->WritableDir(), raw->WritableDir());
+    }
+}
+
+}  // namespace
