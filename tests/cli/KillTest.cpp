@@ -88,6 +88,7 @@ TEST(Durability, KilledAtRandomMomentsResumesTheLastFinishedSave) {
         // Candidates for what the store holds after this kill; the first one certainly
         // finished, later ones may have.
         std::vector<Saved> possible = {expected};
+        std::vector<std::string> lines;  // state lines of the play run, in order
         {
             Process play({"--headless", "--prefs", store, "--pref", "COURSE=i:1", "--seed",
                           std::to_string(cycle + 1), "--start", "classic", "--autoplay", "--script",
@@ -117,16 +118,20 @@ TEST(Durability, KilledAtRandomMomentsResumesTheLastFinishedSave) {
                 if (cycle % 2 == 1)
                     for (int b = 0; b < 40; ++b) script += "frames 1\nstate\nevent pause\n";
                 play.Write(script);
-                std::this_thread::sleep_for(std::chrono::microseconds(rng() % 12000));
+                // The kill comes at a random moment after the first save has begun, however
+                // fast this build runs.
+                std::string first;
+                if (play.ReadLine(first)) lines.push_back(first);
+                std::this_thread::sleep_for(std::chrono::microseconds(rng() % 8000));
             }
             play.Kill();
             play.Wait();
             // Everything the program printed before it died is still in the pipe. A state
             // line means the pause before it ran to the end of its frame (its save is on
             // disk), and names the board that the pause after it saves.
-            std::string line;
+            for (std::string line; play.ReadLine(line, 2000);) lines.push_back(line);
             bool pending = false;
-            while (play.ReadLine(line, 2000)) {
+            for (const std::string& line : lines) {
                 auto s = ParseState(line);
                 if (!s) continue;
                 if (pending) possible = {possible.back()};
