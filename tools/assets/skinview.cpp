@@ -13,12 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "nlohmann/json.hpp"
+
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Layout.h"
 #include "engine/Log.h"
 #include "engine/ParticleEffect.h"
 #include "engine/Prefs.h"
+#include "engine/Text.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/Desktop.h"
 #include "engine/sdl/SoftwareRenderer.h"
@@ -47,6 +50,22 @@ void UseSkin(eng::Engine& engine, eng::Node& root, const std::string& skin) {
         return true;
     });
     engine.resources().UnloadUnused();
+    // Texts outside buttons take the skin's text colour, as the game's theme colours would.
+    const auto style = engine.resources().LoadText("skins/" + skin);
+    const auto json = style ? nlohmann::json::parse(*style, nullptr, false) : nlohmann::json();
+    const std::string hex = json.is_object() && json.contains("ui") && json["ui"].is_object()
+                                ? json["ui"].value("text", std::string())
+                                : std::string();
+    if (hex.size() != 7 || hex[0] != '#') return;
+    auto channel = [&](int i) {
+        return std::strtol(hex.substr(1 + 2 * i, 2).c_str(), nullptr, 16) / 255.0f;
+    };
+    const eng::Color color{channel(0), channel(1), channel(2), 1};
+    eng::Scene::Visit(root, [&](eng::Node& n) {
+        if (n.GetComponent<eng::Image>() && n.name() == "Play") return false;
+        if (auto* t = n.GetComponent<eng::Text>()) t->SetColor(color);
+        return true;
+    });
 }
 
 // Clicks cycle through the skins.
