@@ -2,6 +2,7 @@
 // replays.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "tests/cli/Plinkoro.h"
@@ -86,6 +87,26 @@ TEST(Cli, StateLineHoldsEveryField) {
     for (const char* key : {"shown", "column", "index"}) EXPECT_TRUE(s["coin"].contains(key));
     EXPECT_EQ(s["mergeCounts"].size(), 13u);
     EXPECT_TRUE(s["panels"].is_array());
+}
+
+TEST(Cli, PrefsAreInTheStoreBeforeStartUp) {
+    const auto r = RunPlinkoro({"--headless", "--prefs", ":memory:", "--pref", "MONEY=i:42",
+                                "--pref", "GAMELEVEL=i:7", "--frames", "2", "--state"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 1u);
+    EXPECT_EQ(r.states[0]["money"], 42);
+    EXPECT_EQ(r.states[0]["level"], 7);
+    EXPECT_EQ(r.states[0]["frame"], 2);
+}
+
+TEST(Cli, AWindowedRunEndsAtItsLimitToo) {
+    // The desktop backend on SDL's dummy video driver: a window nobody sees.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const auto r = RunPlinkoro({"--prefs", ":memory:", "--frames", "10", "--state"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 1u);
+    EXPECT_EQ(r.states[0]["frame"], 10);
 }
 
 TEST(Cli, AShotLandsInItsColumn) {
