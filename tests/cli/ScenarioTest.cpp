@@ -174,6 +174,29 @@ TEST(Cli, AReplayEndsInTheSameState) {
     EXPECT_EQ(replayed.states[0].dump(), recorded.states[0].dump());
 }
 
+TEST(Cli, AReplayStartsFromTheStoreAsItWas) {
+    cli_test::TempDir dir;
+    const std::string store = (dir / "prefs.sqlite3").string();
+    const std::string replay = (dir / "run.replay").string();
+    ASSERT_EQ(RunPlinkoro({"--headless", "--prefs", store, "--pref", "MONEY=i:77", "--frames", "2"})
+                  .status,
+              0);
+    auto recorded =
+        RunPlinkoro({"--headless", "--prefs", store, "--pref", "COURSE=i:1", "--start", "classic",
+                     "--autoplay", "--seconds", "40", "--state", "--record", replay});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    ASSERT_EQ(recorded.states.size(), 1u);
+    EXPECT_GE(recorded.states[0]["money"].get<int>(), 77);
+    auto replayed = RunPlinkoro({"--replay", replay, "--state"});
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    ASSERT_EQ(replayed.states.size(), 1u);
+    EXPECT_EQ(replayed.states[0].dump(), recorded.states[0].dump());
+    // The replay played on a copy: the store is as the recorded run left it.
+    auto after = RunPlinkoro({"--headless", "--prefs", store, "--frames", "1", "--state"});
+    ASSERT_EQ(after.states.size(), 1u);
+    EXPECT_EQ(after.states[0]["money"], recorded.states[0]["money"]);
+}
+
 TEST(Cli, ABrokenReplayIsRefused) {
     cli_test::TempDir dir;
     const std::string replay = (dir / "bad.replay").string();
