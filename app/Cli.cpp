@@ -292,7 +292,8 @@ Without options the game opens its window. Options:
 
 A run ends at the first of: the --frames or --seconds limit, the script's `quit`, the end
 of the script (when no limit is given and --autoplay is off), the game's quit event, or,
-with --autoplay and no limit, the end of the game. A headless run with none of these
+with --autoplay and no limit, the end of the game (or ten minutes of game time in one
+play state, when nothing is left the player could do). A headless run with none of these
 runs until it is interrupted (SIGINT or SIGTERM end it cleanly).
 
 Script commands, one a line; `#` starts a comment. Coordinates are viewport

@@ -38,6 +38,9 @@ constexpr int kFps = 30;
 // With --autoplay and no limit, the run ends this long after the game has ended, so that
 // the end of the game (results, save) has played out.
 constexpr double kGameOverLinger = 5.0;
+// ... or once the game has stood in one play state this long: nothing is left that the
+// player could do (a panel without a button to go on with, say).
+constexpr double kStuckSeconds = 600.0;
 
 std::string DefaultPrefsPath() {
     return (eng::DefaultDataDir() / "prefs.sqlite3").string();
@@ -337,6 +340,14 @@ private:
         if (autoplayEndsAtGameOver() && gameOverSince_ &&
             engine_->time().time - *gameOverSince_ >= kGameOverLinger)
             return true;
+        if (autoplayEndsAtGameOver() && engine_->time().time - stateSince_ >= kStuckSeconds) {
+            if (!warnedStuck_) {
+                warnedStuck_ = true;
+                std::cerr << "plinkoro: the game has stood in " << GameStateName(lastState_)
+                          << " for " << kStuckSeconds << " s; the built-in player stops\n";
+            }
+            return true;
+        }
         return false;
     }
 
@@ -384,6 +395,10 @@ private:
             }
         }
         const int state = CurrentPlayState();
+        if (state != lastState_) {
+            lastState_ = state;
+            stateSince_ = engine_->time().time;
+        }
         if (state == kGameOverState) {
             if (!gameOverSince_) gameOverSince_ = engine_->time().time;
         } else {
@@ -432,6 +447,9 @@ private:
     std::optional<uint64_t> frameLimit_, frameLimitFromReplay_;
     std::optional<double> secondsLimit_;
     std::optional<double> gameOverSince_;
+    int lastState_ = -1;
+    double stateSince_ = 0;
+    mutable bool warnedStuck_ = false;
     bool startPending_ = false;
     double nextFrameAt_ = -1;
 };

@@ -146,6 +146,23 @@ TEST(Cli, LevelOneTutorialShotsMergeIntoAChain) {
     EXPECT_FALSE(after["win"].get<bool>());
 }
 
+TEST(Cli, TheBuiltInPlayerTakesTheFirstGameTutorialAndPlaysOn) {
+    // A first run: the first classic game waits for its one guided shot in the middle.
+    const auto r = RunPlinkoro(
+        {"--headless", "--prefs", ":memory:", "--autoplay", "--start", "classic", "--script", "-"},
+        "until CourseHandle 30\nstate\nwait 20\nstate\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 2u);
+    EXPECT_EQ(r.states[0]["next"]["value"], 2);
+    const json& later = r.states[1];
+    EXPECT_NE(later["state"], "CourseHandle");
+    EXPECT_GT(later["autoplay"]["shots"].get<int>(), 5);
+    int bricks = 0;
+    for (const auto& col : later["columns"]) bricks += static_cast<int>(col.size());
+    EXPECT_GT(bricks, 0);
+    EXPECT_GT(later["score"].get<int>(), 0) << "its shots merge";
+}
+
 TEST(Cli, ABoardLeftAloneSinksToALoss) {
     const auto r =
         RunPlinkoro(kClassic, "until StartWait 30\nshoot 2\nuntil ContinueWait 120\nstate\n");
