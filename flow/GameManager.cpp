@@ -1,5 +1,6 @@
 #include "flow/GameManager.h"
 
+#include "board/GamePlayManager.h"
 #include "save/GameDataManager.h"
 #include "screens/GameUIManager.h"
 
@@ -31,3 +32,30 @@ void GameManager::UnlockSkin(SkinType type, int price) {
             ")");
 }
 // --- end of skins ---
+
+namespace {
+
+void SaveForLifecycle() {
+    if (!GamePlayManager::HasInstance() || !GameDataManager::HasInstance()) return;
+    auto* play = GamePlayManager::Instance();
+    auto* data = GameDataManager::Instance();
+    const GameState s = play->State();
+    if (s != GameState::GameOver && s != GameState::ContinueWait && s != GameState::None &&
+        !data->IsLevelCourse()) {
+        data->SaveDataForAppPause(play->Score());
+    } else {
+        data->SaveDataForGameOver(0, 2);
+    }
+}
+
+}  // namespace
+
+void GameManager::OnApplicationPause(bool paused) {
+    log.Add(paused ? "OnApplicationPause(true)" : "OnApplicationPause(false)");
+    SaveForLifecycle();
+}
+
+void GameManager::OnApplicationQuit() {
+    log.Add("OnApplicationQuit");
+    SaveForLifecycle();
+}

@@ -13,6 +13,11 @@ public:
     void StopCourse();
     void CompleteCourse();
 
+    // App pause changes and quit keep an unfinished game for the next start (the stand-in
+    // has no loading screen, so start-up counts as finished from the first frame).
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
     // --- skins (stand-in, recorded only: "UseSkin(Crop,1)", "UnlockSkin(Flat,300)") ---
     void UseSkin(SkinType type, bool awake);
     void UnlockSkin(SkinType type, int price);
