@@ -4,6 +4,17 @@
 
 #include <mutex>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Two system libraries keep a few bytes until process exit that no caller can free:
+// fontconfig from parsing its configuration files, libdbus (started by SDL's video) until a
+// dbus_shutdown() that SDL 2.26 never calls. The leak checker must not fail every program
+// that draws because of them. This file is linked into every such program, so the list
+// lives here.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
+#endif
+
 namespace eng::sdl {
 namespace {
 
