@@ -214,6 +214,24 @@ TEST(Cli, AReplayStartsFromTheStoreAsItWas) {
     EXPECT_EQ(after.states[0]["money"], recorded.states[0]["money"]);
 }
 
+TEST(Cli, AWindowedRunReplaysHeadless) {
+    // A window's frames take real time, each its own length: the replay keeps them.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    cli_test::TempDir dir;
+    const std::string replay = (dir / "window.replay").string();
+    auto recorded = RunPlinkoro({"--prefs", ":memory:", "--pref", "COURSE=i:1", "--start",
+                                 "classic", "--state", "--record", replay, "--script", "-"},
+                                "frames 10\nshoot 1\nframes 25\n");
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    ASSERT_EQ(recorded.states.size(), 1u);
+    EXPECT_EQ(recorded.states[0]["columns"][1].size(), 1u);
+    auto replayed = RunPlinkoro({"--replay", replay, "--state"});
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    ASSERT_EQ(replayed.states.size(), 1u);
+    EXPECT_EQ(replayed.states[0].dump(), recorded.states[0].dump());
+}
+
 TEST(Cli, ABrokenReplayIsRefused) {
     cli_test::TempDir dir;
     const std::string replay = (dir / "bad.replay").string();
