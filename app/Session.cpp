@@ -265,12 +265,16 @@ private:
                 prefsPath_ = ":memory:";
                 return true;
             }
-            // The store as the recorded run found it, in a file of our own.
+            // The store as the recorded run found it, in a fresh folder of our own (made
+            // with mkdtemp, so that nobody can have put a file or link there first).
             namespace fs = std::filesystem;
             std::error_code ec;
-            tempDir_ =
-                fs::temp_directory_path(ec) / ("plinkoro-replay-" + std::to_string(::getpid()));
-            fs::create_directories(tempDir_, ec);
+            std::string tmpl = (fs::temp_directory_path(ec) / "plinkoro-replay-XXXXXX").string();
+            if (ec || !::mkdtemp(tmpl.data())) {
+                error = "cannot make a folder for the replay's store";
+                return false;
+            }
+            tempDir_ = tmpl;
             prefsPath_ = (tempDir_ / "prefs.sqlite3").string();
             auto write = [&](const std::string& path, const std::string& bytes) {
                 std::ofstream out(path, std::ios::binary | std::ios::trunc);

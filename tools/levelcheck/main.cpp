@@ -9,6 +9,7 @@
 // The tries run as a returning player: the tutorials have been seen, level mode is
 // unlocked and the wallet is empty, so a lost game is not continued.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -230,11 +231,20 @@ int main(int argc, char** argv) {
 
     // The script: play until the game is over (a generous cap of game time: the level
     // clock only runs while the player aims), then let the end of the game play out.
-    const std::filesystem::path script = std::filesystem::temp_directory_path() /
-                                         ("levelcheck-" + std::to_string(::getpid()) + ".script");
-    {
-        std::ofstream s(script);
-        s << "until GameOver|ContinueWait 7200\nwait 3\nquit\n";
+    std::string scriptName =
+        (std::filesystem::temp_directory_path() / "levelcheck-XXXXXX.script").string();
+    const int fd = ::mkstemps(scriptName.data(), 7);  // a new file, nobody else's
+    if (fd < 0) {
+        std::cerr << "levelcheck: cannot write a script file\n";
+        return 2;
+    }
+    const std::string body = "until GameOver|ContinueWait 7200\nwait 3\nquit\n";
+    const bool written = ::write(fd, body.data(), body.size()) == static_cast<ssize_t>(body.size());
+    ::close(fd);
+    const std::filesystem::path script = scriptName;
+    if (!written) {
+        std::cerr << "levelcheck: cannot write a script file\n";
+        return 2;
     }
 
     std::vector<LevelResult> results(todo.size());
