@@ -10,6 +10,9 @@
 namespace app {
 namespace {
 
+// Longer waits than this (about four months of game time) are typing errors.
+constexpr double kMaxSeconds = 1e7;
+
 constexpr const char* kStateNames[] = {"None",     "CourseHandle", "StartWait", "Handle",
                                        "Check",    "Tween",        "Pause",     "ContinueWait",
                                        "GameOver", "LevelCourse",  "LevelAnim", "UseItem"};
@@ -133,7 +136,7 @@ bool ParseScriptLine(std::string_view text, int lineNo, std::optional<ScriptComm
     } else if (verb == "wait") {
         if (!wantArgs(1, 1, "wait SECONDS")) return false;
         c.kind = ScriptCommand::Kind::Wait;
-        if (!ToDouble(w[1], c.seconds) || c.seconds < 0) {
+        if (!ToDouble(w[1], c.seconds) || c.seconds < 0 || c.seconds > kMaxSeconds) {
             error = "wait wants a non-negative number of seconds, got '" + std::string(w[1]) + "'";
             return false;
         }
@@ -179,7 +182,8 @@ bool ParseScriptLine(std::string_view text, int lineNo, std::optional<ScriptComm
             }
         }
         c.seconds = 60;
-        if (w.size() == 3 && (!ToDouble(w[2], c.seconds) || c.seconds < 0)) {
+        if (w.size() == 3 &&
+            (!ToDouble(w[2], c.seconds) || c.seconds < 0 || c.seconds > kMaxSeconds)) {
             error = "until wants a non-negative number of seconds, got '" + std::string(w[2]) + "'";
             return false;
         }
@@ -291,8 +295,8 @@ int RunScript(ScriptSource& source, ScriptHost& host, bool& quit, std::string& e
                             if (c.states >> k & 1u)
                                 names += (names.empty() ? "" : "|") + std::string(GameStateName(k));
                         error = "line " + std::to_string(c.line) + ": state " + names +
-                                " not reached within " + ShortNumber(c.seconds) +
-                                " s (state is " + GameStateName(host.PlayState()) + ")";
+                                " not reached within " + ShortNumber(c.seconds) + " s (state is " +
+                                GameStateName(host.PlayState()) + ")";
                         return 3;
                     }
                     if (!one()) break;
