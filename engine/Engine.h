@@ -11,7 +11,9 @@
 //      Update; components and nodes added during this step get their first Start and
 //      Update in the next frame;
 //   4. tweens;
-//   5. timed sequences (routines waiting for seconds or for the next frame);
+//   5. timed sequences: first the results of background work (resource bundles) are
+//      handed over on the main thread, then routines waiting for seconds or for the next
+//      frame resume;
 //   6. drawing (skipped by the backend when nothing changed);
 //   7. end-of-frame work: routines waiting for the end of the frame, then screen capture;
 //   8. deferred destroys;
