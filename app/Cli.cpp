@@ -311,6 +311,7 @@ coordinates, 0..1 across and up the screen.
                       several, as in GameOver|ContinueWait); fails if not reached
                       within SECS seconds of game time (default 60)
   event E             app event E: focus, blur, pause, resume or quit, then one frame
+                      (headless runs only)
   state               print the state as one JSON line
   quit                stop at once (no app event; the store keeps what the last frame
                       saved)
