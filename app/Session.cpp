@@ -169,11 +169,6 @@ public:
                 return kExitFailure;
             }
         }
-        if (!headless_ && recorder_.isOpen()) {
-            // A window's input comes from the player: it is recorded as the engine saw it.
-            observer_ =
-                engine_->scene().CreateNode("Recorder")->AddComponent<InputObserver>(&recorder_);
-        }
 
         if (!BuildGame(*engine_)) {
             std::cerr << "plinkoro: the game could not be set up (see the log)\n";
@@ -188,6 +183,12 @@ public:
         if (opt_.replayPath.empty()) {
             autoplayer_->SetPointerSink(
                 [this](int kind, eng::Vec2 screen) { QueueScreenPointer(kind, screen); });
+        }
+        // After the game: the services stay the first object of the scene.
+        if (!headless_ && recorder_.isOpen()) {
+            // A window's input comes from the player: it is recorded as the engine saw it.
+            observer_ =
+                engine_->scene().CreateNode("Recorder")->AddComponent<InputObserver>(&recorder_);
         }
         if (opt_.frames) frameLimit_ = *opt_.frames;
         if (opt_.seconds) secondsLimit_ = *opt_.seconds;
