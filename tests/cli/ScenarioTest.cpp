@@ -110,18 +110,22 @@ TEST(Cli, AWindowedRunEndsAtItsLimitToo) {
 }
 
 TEST(Cli, AShotLandsInItsColumn) {
-    const auto r =
-        RunPlinkoro(kClassic, "until StartWait 30\nstate\nshoot 1\nuntil Handle 10\nstate\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(r.states.size(), 2u);
-    const int shot = r.states[0]["next"]["value"];
-    EXPECT_GT(shot, 0);
-    for (int c = 0; c < 5; ++c) {
-        EXPECT_TRUE(Column(r.states[0], c).empty()) << c;
-        EXPECT_EQ(Column(r.states[1], c), c == 1 ? std::vector<int>{shot} : std::vector<int>{})
-            << c;
+    for (int column = 0; column < 5; ++column) {
+        const auto r =
+            RunPlinkoro(kClassic, "until StartWait 30\nstate\nshoot " + std::to_string(column) +
+                                      "\nuntil Handle 10\nstate\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.states.size(), 2u);
+        const int shot = r.states[0]["next"]["value"];
+        EXPECT_GT(shot, 0);
+        for (int c = 0; c < 5; ++c) {
+            EXPECT_TRUE(Column(r.states[0], c).empty()) << c;
+            EXPECT_EQ(Column(r.states[1], c),
+                      c == column ? std::vector<int>{shot} : std::vector<int>{})
+                << "shot into " << column << ", column " << c;
+        }
+        EXPECT_EQ(r.states[1]["state"], "Handle");
     }
-    EXPECT_EQ(r.states[1]["state"], "Handle");
 }
 
 TEST(Cli, LevelOneTutorialShotsMergeIntoAChain) {
