@@ -80,6 +80,10 @@ bool ParseStartSpec(const std::string& arg, StartSpec& out) {
         out = {StartSpec::Mode::Hard, 0};
         return true;
     }
+    if (arg == "resume") {
+        out = {StartSpec::Mode::Resume, 0};
+        return true;
+    }
     constexpr std::string_view prefix = "level:";
     if (arg.rfind(prefix, 0) == 0) {
         int n = 0;
@@ -115,6 +119,8 @@ std::string FormatStartSpec(const StartSpec& s) {
             return "hard";
         case StartSpec::Mode::Level:
             return "level:" + std::to_string(s.level);
+        case StartSpec::Mode::Resume:
+            return "resume";
         case StartSpec::Mode::None:
             break;
     }
@@ -278,8 +284,10 @@ Without options the game opens its window. Options:
                       i:<int>, f:<float> or s:<text>, e.g. --pref COURSE=i:1
   --data DIR          folder searched first for the data tables (Json/...) and pictures
   --lang LANG         en, zh-Hans or zh-Hant instead of the system language
-  --start MODE        once start-up is done, go straight into a game: classic, hard or
-                      level:N (as the mode buttons and the level list would)
+  --start MODE        once start-up is done, go straight into a game: classic, hard,
+                      level:N (as the mode buttons and the level list would) or resume
+                      (the game left in the middle, else classic; what a window run
+                      without --start, --script or --replay does)
   --frames N          stop after N frames
   --seconds S         stop after S seconds of game time
   --autoplay          the built-in player plays whatever game is running

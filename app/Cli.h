@@ -23,7 +23,8 @@ struct PrefSetting {
 
 // --start: which game to go into once start-up is done.
 struct StartSpec {
-    enum class Mode { None, Classic, Hard, Level };
+    // Resume: the game left in the middle, if one is stored; otherwise a classic game.
+    enum class Mode { None, Classic, Hard, Level, Resume };
     Mode mode = Mode::None;
     int level = 0;  // Level mode only, from 1
 

@@ -39,11 +39,24 @@ bool StartGame(const StartSpec& spec, bool& retry, std::string& error) {
     auto* data = GameDataManager::Instance();
     auto* play = GamePlayManager::Instance();
     if (spec.mode == StartSpec::Mode::None) return true;
+    if (spec.mode == StartSpec::Mode::Resume) {
+        // The resume prompt's "continue" answer: the stored board, mode, score and clock are
+        // already in the saved state, so setting up the game rebuilds exactly that game.
+        if (data->BrickCount() > 0) {
+            play->Show();
+            play->RefreshInitInfo();
+            CloseAndStart(false);
+            return true;
+        }
+        StartSpec classic{StartSpec::Mode::Classic, 0};
+        return StartGame(classic, retry, error);
+    }
     // An interrupted game waits behind the resume prompt: it is dropped first, as the
     // prompt's home answer does, so that the new game does not pick up its board.
     if (data->BrickCount() > 0) data->SaveDataForGameOver(0, 2);
     switch (spec.mode) {
         case StartSpec::Mode::None:
+        case StartSpec::Mode::Resume:
             return true;
         case StartSpec::Mode::Classic:
         case StartSpec::Mode::Hard:

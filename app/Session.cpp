@@ -93,7 +93,13 @@ private:
 
 class Session : public ScriptHost {
 public:
-    explicit Session(const CliOptions& o) : opt_(o) {}
+    explicit Session(const CliOptions& o) : opt_(o) {
+        // A player who just opens the window gets a game: until the home panel exists, the
+        // one left in the middle or else a new classic game.
+        if (!opt_.headless && opt_.start.mode == StartSpec::Mode::None && opt_.scriptPath.empty() &&
+            opt_.replayPath.empty())
+            opt_.start = {StartSpec::Mode::Resume, 0};
+    }
 
     int Run() {
         std::string error;

@@ -109,6 +109,26 @@ TEST(Cli, AWindowedRunEndsAtItsLimitToo) {
     EXPECT_EQ(r.states[0]["frame"], 10);
 }
 
+TEST(Cli, AWindowOpenedWithNothingAskedResumesTheGameLeftOrStartsClassic) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Nothing stored: a new classic game waits for its first shot.
+    auto r =
+        RunPlinkoro({"--prefs", ":memory:", "--pref", "COURSE=i:1", "--frames", "90", "--state"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 1u);
+    EXPECT_EQ(r.states[0]["mode"], 0);
+    EXPECT_EQ(r.states[0]["state"], "StartWait");
+    // A game left in the middle comes back as it was.
+    r = RunPlinkoro({"--prefs", ":memory:", "--pref", "COURSE=i:1", "--pref", "GAMEMODE=i:0",
+                     "--pref", "BRICKCOUNT=i:2", "--pref", "0=s:64:8", "--pref", "SCORE=i:77",
+                     "--frames", "90", "--state"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 1u);
+    EXPECT_EQ(Column(r.states[0], 0), (std::vector<int>{64, 8}));
+    EXPECT_EQ(r.states[0]["score"], 77);
+}
+
 TEST(Cli, AShotLandsInItsColumn) {
     for (int column = 0; column < 5; ++column) {
         const auto r =
