@@ -1,0 +1,99 @@
+// The real board screen, one game frame plus its drawing with the software renderer, at the
+// default window size (450 x 800) and at 1080 x 1920. "Still" is a new classic game waiting
+// for its first shot (only the waiting prompt pulses); "playing" shoots into a sinking board
+// every second, so bricks fly, merge and rise as popups. The "core" counter is the share of
+// one core that 30 such frames a second take: the budget is 2 % still and 8 % playing.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "board/GamePlayManager.h"
+#include "board/Next.h"
+#include "engine/Engine.h"
+#include "engine/headless/HeadlessBackend.h"
+#include "engine/sdl/SoftwareRenderer.h"
+#include "flow/GameScene.h"
+#include "save/GameDataManager.h"
+
+namespace {
+
+struct Game {
+    std::unique_ptr<eng::Engine> engine;
+    eng::HeadlessBackend* backend = nullptr;
+
+    Game() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        eng::EngineConfig config;
+        config.seed = 3;
+        auto b = std::make_unique<eng::HeadlessBackend>();
+        backend = b.get();
+        engine = std::make_unique<eng::Engine>(std::move(b), std::move(config));
+        GameScene::Build(*engine);
+        auto* data = GameDataManager::Instance();
+        if (!data->Course()) data->CompleteCourse();
+        data->GameModeInit(0);
+        auto* play = GamePlayManager::Instance();
+        play->Show();
+        play->RefreshInitInfo();
+        play->GameStartForWait();
+        engine->Step();
+    }
+
+    // A tap over a column, as the player gives it: press, one frame, release.
+    void Shoot(int column, int frame) {
+        const eng::Vec2 at{320.0f + (column - 2) * 105.0f, 340};
+        if (frame % 30 == 0) backend->Press(at);
+        if (frame % 30 == 1) backend->Release(at);
+    }
+};
+
+void Frames(benchmark::State& state, int width, int height, bool playing) {
+    auto g = std::make_unique<Game>();
+    eng::sdl::SoftwareRenderer r(width, height);
+    if (!r.ok()) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    r.Draw(g->engine->scene());  // pictures and texts are loaded once
+    int frame = 0;
+    for (auto _ : state) {
+        if (playing) g->Shoot(frame / 30 % 5, frame);
+        g->engine->Step();
+        r.Draw(g->engine->scene());
+        ++frame;
+        // A lost game starts again, so the board never stands still.
+        if (playing && GamePlayManager::Instance()->State() == GameState::ContinueWait) {
+            state.PauseTiming();
+            g.reset();
+            g = std::make_unique<Game>();
+            state.ResumeTiming();
+        }
+    }
+    // Seconds per frame times 30 frames: the share of a core (0.02 is 2 %).
+    state.counters["core"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 30.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel(std::to_string(width) + "x" + std::to_string(height));
+}
+
+void BM_BoardScreenStill450(benchmark::State& s) {
+    Frames(s, 450, 800, false);
+}
+void BM_BoardScreenStill1080(benchmark::State& s) {
+    Frames(s, 1080, 1920, false);
+}
+void BM_BoardScreenPlaying450(benchmark::State& s) {
+    Frames(s, 450, 800, true);
+}
+void BM_BoardScreenPlaying1080(benchmark::State& s) {
+    Frames(s, 1080, 1920, true);
+}
+
+BENCHMARK(BM_BoardScreenStill450)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardScreenStill1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardScreenPlaying450)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardScreenPlaying1080)->Unit(benchmark::kMillisecond);
+
+}  // namespace
