@@ -110,18 +110,22 @@ TEST(Durability, KilledAtRandomMomentsResumesTheLastFinishedSave) {
                 // Each state line is followed by a pause, which saves the board that line
                 // shows. Half of the cycles end in a burst of saves one frame apart, so that
                 // the kill is likely to land while one is being written.
-                const int batches = 1 + static_cast<int>(rng() % 6);
+                const int batches = 2 + static_cast<int>(rng() % 5);
                 std::string script;
+                // The first batch is long enough for the built-in player to have shot, so
+                // that its save holds a board.
                 for (int b = 0; b < batches; ++b)
-                    script +=
-                        "frames " + std::to_string(5 + rng() % 120) + "\nstate\nevent pause\n";
+                    script += "frames " + std::to_string((b == 0 ? 30 : 5) + rng() % 120) +
+                              "\nstate\nevent pause\n";
                 if (cycle % 2 == 1)
                     for (int b = 0; b < 40; ++b) script += "frames 1\nstate\nevent pause\n";
                 play.Write(script);
-                // The kill comes at a random moment after the first save has begun, however
-                // fast this build runs.
-                std::string first;
-                if (play.ReadLine(first)) lines.push_back(first);
+                // The kill comes at a random moment after the first save has finished (the
+                // second state line follows it), however fast or slow this build runs.
+                for (int n = 0; n < 2; ++n) {
+                    std::string line;
+                    if (play.ReadLine(line)) lines.push_back(line);
+                }
                 std::this_thread::sleep_for(std::chrono::microseconds(rng() % 8000));
             }
             play.Kill();
