@@ -89,7 +89,9 @@ void GamePlayManager::RefreshInitInfo() {
 
     auto* data = GameDataManager::Instance();
     const int mode = data->GameMode();
-    if (mode == kGameModeClassic) {
+    // Hard mode is endless and scored like classic, so it shows the classic display: left
+    // as it was, a hard game after a level game would show that level's mission.
+    if (mode == kGameModeClassic || mode == kGameModeHard) {
         if (m_LevelUI) m_LevelUI->SetActive(false);
         if (m_ClassicUI) m_ClassicUI->SetActive(true);
     } else if (mode == kGameModeLevel) {
@@ -101,7 +103,6 @@ void GamePlayManager::RefreshInitInfo() {
         if (m_MissionHave) m_MissionHave->SetActive(kind == Missiontype::Existnum);
         missionRefresh();
     }
-    // Hard mode keeps whichever display is up, but its numbers must be this game's.
     if (mode != kGameModeLevel) {
         SetText(m_ScoreText, m_Score);
         SetText(m_MaxScoreText, m_MaxScore);

@@ -100,6 +100,16 @@ TEST_F(Setup, ANewGameClearsTheLastOne) {
     EXPECT_EQ(play().m_ScoreText->text(), "0");
 }
 
+TEST_F(Setup, AHardGameAfterALevelGameShowsTheScoreNotTheMission) {
+    StartLevel(2);
+    ASSERT_TRUE(play().m_LevelUI->activeSelf());
+    data().SaveDataForGameOver(play().Score(), 2);
+    StartHard();
+    EXPECT_FALSE(play().m_LevelUI->activeSelf());
+    EXPECT_TRUE(play().m_ClassicUI->activeSelf());
+    EXPECT_EQ(play().m_ScoreText->text(), "0");
+}
+
 TEST_F(Setup, ALevelGameStartsFromItsPictureWithZeroMergeCounts) {
     StartLevel(16);
     EXPECT_EQ(Board(), (Columns{{0, {2, 64}}, {1, {4}}, {2, {8}}, {3, {16}}, {4, {32}}}));
