@@ -1,6 +1,8 @@
 #include "screens/GameUIManager.h"
 
 #include "board/GamePlayManager.h"
+#include "engine/Engine.h"
+#include "save/GameDataManager.h"
 
 namespace {
 constexpr EUIWindow kCloseOrder[] = {
@@ -8,6 +10,22 @@ constexpr EUIWindow kCloseOrder[] = {
     EUIWindow::WinLose, EUIWindow::GameOverWatch, EUIWindow::Purchase,    EUIWindow::LevelSelect,
     EUIWindow::Home,    EUIWindow::Continue,      EUIWindow::Pause,       EUIWindow::GameOver,
     EUIWindow::Store,   EUIWindow::Load,          EUIWindow::Course};
+}
+
+void GameUIManager::Init() {
+    log.Add("Init");
+    if (eng::Node* n = eng::Current().scene().root().FindDeep("m_gameTime"))
+        m_gameTime = n->GetComponent<eng::Text>();
+}
+
+void GameUIManager::Update(float) {
+    if (!m_gameTime || !GameDataManager::HasInstance() || !GamePlayManager::HasInstance()) return;
+    if (GameDataManager::Instance()->GameMode() != 2) return;
+    // Truncated toward zero: 12.9 s shows "12".
+    const int seconds = static_cast<int>(GamePlayManager::Instance()->GameTime());
+    if (seconds == m_ShownSeconds) return;
+    m_ShownSeconds = seconds;
+    m_gameTime->SetText(std::to_string(seconds));
 }
 
 bool GameUIManager::IsUIState(EUIWindow window) const {

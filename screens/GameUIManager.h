@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/MonoSingleton.h"
+#include "engine/Text.h"
 #include "flow/CallLog.h"
 #include "screens/EUIWindow.h"
 
@@ -16,7 +17,10 @@ class GameUIManager : public Toolkit::MonoSingleton<GameUIManager> {
 public:
     using Callback = std::function<void()>;
 
-    void Init() override { log.Add("Init"); }
+    // Finds the screen-wide widgets the manager writes every frame (the level clock).
+    void Init() override;
+    // Level mode: the clock text shows the play service's seconds left, truncated.
+    void Update(float dt) override;
 
     // True while a panel that blocks play is shown (every panel but the short cover).
     bool UIState() const;
@@ -50,5 +54,7 @@ public:
 
 private:
     void Open(EUIWindow window, const char* what, Callback callback);
+    eng::Text* m_gameTime = nullptr;
+    int m_ShownSeconds = -1;
     std::array<bool, 17> m_Shown{};
 };

@@ -66,6 +66,9 @@ TEST_F(Ending, TheLevelClockRunsOnlyWhileThePlayerCanAim) {
     EXPECT_EQ(State(), GameState::StartWait);
     Frames(60);
     EXPECT_FLOAT_EQ(play().GameTime(), 10);  // waiting for the first shot: stopped
+    eng::Node* clock = engine().scene().root().FindDeep("m_gameTime");
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->GetComponent<eng::Text>()->text(), "10");
     Shoot(0, 1024);
     ASSERT_EQ(State(), GameState::Handle);
     const float left = play().GameTime();
@@ -73,6 +76,7 @@ TEST_F(Ending, TheLevelClockRunsOnlyWhileThePlayerCanAim) {
     play().GamePause();
     Frames(60);
     EXPECT_FLOAT_EQ(play().GameTime(), left);
+    EXPECT_EQ(clock->GetComponent<eng::Text>()->text(), "9");  // 9.97 s, truncated
     play().GameStateToHandle();
     int frames = 0;
     while (State() == GameState::Handle && frames < 400) {
