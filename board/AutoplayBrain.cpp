@@ -8,29 +8,57 @@
 
 namespace {
 
+using MergeRules::GridState;
 using MergeRules::SimState;
 
 constexpr double kLost = -1e9;
 constexpr double kWin = 1e8;
 
+// The brain reads boards in two layouts: the view's columns of numbers, and the grids its
+// simulations work on. Both are looked at through the same two calls, so that every rule of
+// the heuristic is written once.
+struct Columns {
+    const MergeRules::Board& b;
+    int height(int c) const { return static_cast<int>(b[c].size()); }
+    const int* column(int c) const { return b[c].data(); }
+};
+struct GridColumns {
+    const MergeRules::Grid& g;
+    int height(int c) const { return g.height[c]; }
+    const int* column(int c) const { return g.Column(c); }
+};
+
 int Log2(int n) {
     return n > 0 ? std::bit_width(static_cast<unsigned>(n)) - 1 : 0;
 }
 
-int CountOnBoard(const MergeRules::Board& b, int number) {
+template <class B>
+int CountOnBoard(const B& b, int number) {
     int n = 0;
-    for (const auto& col : b)
-        for (int v : col) n += v == number;
+    for (int c = 0; c < MergeRules::kColumnCount; ++c) {
+        const int* col = b.column(c);
+        for (int i = 0; i < b.height(c); ++i) n += col[i] == number;
+    }
     return n;
 }
 
 // The largest number on the board below `limit`, or 0.
-int LargestBelow(const MergeRules::Board& b, int limit) {
+template <class B>
+int LargestBelow(const B& b, int limit) {
     int best = 0;
-    for (const auto& col : b)
-        for (int v : col)
-            if (v < limit && v > best) best = v;
+    for (int c = 0; c < MergeRules::kColumnCount; ++c) {
+        const int* col = b.column(c);
+        for (int i = 0; i < b.height(c); ++i)
+            if (col[i] < limit && col[i] > best) best = col[i];
+    }
     return best;
+}
+
+template <class B>
+int Tallest(const B& b) {
+    int h = 0;
+    for (int c = 0; c < MergeRules::kColumnCount; ++c) h = std::max(h, b.height(c));
+    return h;
 }
 
 // How close a brick of `have` is to a wanted `want`, 0..1 on a doubling scale.
@@ -40,30 +68,31 @@ double Closeness(int have, int want) {
     return r * r * r;
 }
 
-}  // namespace
-
-bool AutoplayBrain::MissionMet(const SimState& s, const AutoplayMission& m) {
+template <class B>
+bool MissionMetOn(const B& b, const std::array<int, MergeRules::kValueCount>& produced,
+                  const AutoplayMission& m) {
     if (m.type == 0) return false;
     switch (static_cast<Missiontype>(m.type)) {
         case Missiontype::Position:
             for (const auto& [slot, number] : m.pairs) {
                 if (number == 0) continue;
-                const auto& col = s.board[slot % 5];
-                const size_t idx = static_cast<size_t>(slot / 5);
-                if (col.size() <= idx || col[idx] != number) return false;
+                if (slot < 0) return false;  // no such slot: never met
+                const int column = slot % 5;
+                const int idx = slot / 5;
+                if (b.height(column) <= idx || b.column(column)[idx] != number) return false;
             }
             return true;
         case Missiontype::Mergenum:
             for (const auto& [number, count] : m.pairs) {
                 const int k = MergeRules::ValueIndex(number);
                 if (k < 0) continue;  // the game only tests the numbers 2..8192
-                if (s.produced[k] < count) return false;
+                if (produced[k] < count) return false;
             }
             return true;
         case Missiontype::Existnum:
             for (const auto& [number, count] : m.pairs) {
                 if (MergeRules::ValueIndex(number) < 0) continue;
-                if (CountOnBoard(s.board, number) < count) return false;
+                if (CountOnBoard(b, number) < count) return false;
             }
             return true;
     }
@@ -71,52 +100,56 @@ bool AutoplayBrain::MissionMet(const SimState& s, const AutoplayMission& m) {
     return true;
 }
 
-double AutoplayBrain::MissionProgress(const SimState& s, const AutoplayMission& m) {
+template <class B>
+double MissionProgressOn(const B& b, const std::array<int, MergeRules::kValueCount>& produced,
+                         const AutoplayMission& m) {
     if (m.type == 0 || m.pairs.empty()) return 0;
     double sum = 0;
     int parts = 0;
-    for (const auto& [a, b] : m.pairs) {
+    for (const auto& [first, second] : m.pairs) {
         switch (static_cast<Missiontype>(m.type)) {
             case Missiontype::Position: {
-                if (b == 0) continue;
+                if (second == 0) continue;
                 ++parts;
-                const auto& col = s.board[a % 5];
-                const size_t idx = static_cast<size_t>(a / 5);
-                if (col.size() <= idx) {
+                if (first < 0) continue;  // no such slot: no progress
+                const int column = first % 5;
+                const size_t idx = static_cast<size_t>(first / 5);
+                const size_t height = static_cast<size_t>(b.height(column));
+                if (height <= idx) {
                     // The slot must first be reached: every brick above it counts a little.
-                    sum += 0.1 * static_cast<double>(col.size()) / (idx + 1);
-                } else if (col[idx] == b) {
+                    sum += 0.1 * static_cast<double>(height) / (idx + 1);
+                } else if (const int have = b.column(column)[idx]; have == second) {
                     sum += 1;
-                } else if (col[idx] > 0 && col[idx] < b) {
-                    sum += 0.6 * Closeness(col[idx], b);
+                } else if (have > 0 && have < second) {
+                    sum += 0.6 * Closeness(have, second);
                 }
                 break;
             }
             case Missiontype::Mergenum: {
-                const int k = MergeRules::ValueIndex(a);
-                if (k < 0 || b <= 0) continue;
+                const int k = MergeRules::ValueIndex(first);
+                if (k < 0 || second <= 0) continue;
                 ++parts;
-                const int done = std::min(s.produced[k], b);
-                if (done >= b) {
+                const int done = std::min(produced[k], second);
+                if (done >= second) {
                     sum += 1;
                 } else {
                     // The next one is made from the biggest brick still below the target.
-                    const double partial = Closeness(LargestBelow(s.board, a), a);
-                    sum += (done + 0.6 * partial) / b;
+                    const double partial = Closeness(LargestBelow(b, first), first);
+                    sum += (done + 0.6 * partial) / second;
                 }
                 break;
             }
             case Missiontype::Existnum: {
-                if (MergeRules::ValueIndex(a) < 0 || b <= 0) continue;
+                if (MergeRules::ValueIndex(first) < 0 || second <= 0) continue;
                 ++parts;
-                const int have = std::min(CountOnBoard(s.board, a), b);
-                if (have >= b) {
+                const int have = std::min(CountOnBoard(b, first), second);
+                if (have >= second) {
                     sum += 1;
                 } else {
-                    const int halves = CountOnBoard(s.board, a / 2);
+                    const int halves = CountOnBoard(b, first / 2);
                     const double partial =
-                        halves > 0 ? 0.5 : 0.6 * Closeness(LargestBelow(s.board, a), a);
-                    sum += (have + partial) / b;
+                        halves > 0 ? 0.5 : 0.6 * Closeness(LargestBelow(b, first), first);
+                    sum += (have + partial) / second;
                 }
                 break;
             }
@@ -125,56 +158,81 @@ double AutoplayBrain::MissionProgress(const SimState& s, const AutoplayMission& 
     return parts > 0 ? sum / parts : 0;
 }
 
-bool AutoplayBrain::Lost(const SimState& s, float extraSink) {
-    size_t h = 0;
-    for (const auto& col : s.board) h = std::max(h, col.size());
-    return s.downValue + extraSink + kBrickSize * static_cast<float>(h) >= kFailDepth;
+template <class B>
+bool LostOn(const B& b, float downValue, float extraSink) {
+    const size_t h = static_cast<size_t>(Tallest(b));
+    return downValue + extraSink + AutoplayBrain::kBrickSize * static_cast<float>(h) >=
+           AutoplayBrain::kFailDepth;
 }
 
-void AutoplayBrain::Play(const SimState& from, int column, int value, const AutoplayView& view,
-                         Outcome& out) const {
-    out.state = from;
-    const MergeRules::ShotOutcome shot =
-        MergeRules::SimulateShot(out.state, column, value, view.params);
-    out.sink = shot.animSeconds * view.downSpeed * 6;
-    out.wins = MissionMet(out.state, view.mission);
-    // The win test runs before the loss test, so a winning shot wins even at the line.
-    out.lost = !out.wins && Lost(out.state, out.sink);
+template <class B>
+double EvaluateOn(const B& b, float downValue,
+                  const std::array<int, MergeRules::kValueCount>& produced,
+                  const AutoplayView& view, float sinkDuringShot) {
+    const size_t hmax = static_cast<size_t>(Tallest(b));
+    const double room = AutoplayBrain::kFailDepth -
+                        AutoplayBrain::kBrickSize * static_cast<double>(hmax) -
+                        (downValue + sinkDuringShot);
+    if (room <= 0) return kLost + room;
+
+    double v = room;
+    constexpr double kDangerZone = 2 * AutoplayBrain::kBrickSize;
+    if (room < kDangerZone) v -= (kDangerZone - room) * (kDangerZone - room) * 0.05;
+
+    for (int c = 0; c < MergeRules::kColumnCount; ++c) {
+        const int* col = b.column(c);
+        const int height = b.height(c);
+        const double h = static_cast<double>(height);
+        v -= h * h * 4;
+        for (int i = 0; i + 1 < height; ++i) {
+            const int lo = col[i], hi = col[i + 1];
+            if (lo > 0 && hi > 0 && lo < hi) v -= (Log2(hi) - Log2(lo)) * 20.0;
+            // A marker is dead weight wherever it is.
+            if (lo < 0) v -= 30;
+        }
+        if (c + 1 < MergeRules::kColumnCount) {
+            const int* right = b.column(c + 1);
+            const int n = std::min(height, b.height(c + 1));
+            for (int i = 0; i < n; ++i) {
+                const int l = col[i], r = right[i];
+                if (l > 0 && r > 0 && (l == 2 * r || r == 2 * l)) v += 6;
+            }
+        }
+    }
+    v += 2000 * MissionProgressOn(b, produced, view.mission);
+    return v;
+}
+
+}  // namespace
+
+bool AutoplayBrain::MissionMet(const SimState& s, const AutoplayMission& m) {
+    return MissionMetOn(Columns{s.board}, s.produced, m);
+}
+
+double AutoplayBrain::MissionProgress(const SimState& s, const AutoplayMission& m) {
+    return MissionProgressOn(Columns{s.board}, s.produced, m);
 }
 
 double AutoplayBrain::Evaluate(const SimState& s, const AutoplayView& view,
                                float sinkDuringShot) const {
-    size_t hmax = 0;
-    for (const auto& col : s.board) hmax = std::max(hmax, col.size());
-    const double room =
-        kFailDepth - kBrickSize * static_cast<double>(hmax) - (s.downValue + sinkDuringShot);
-    if (room <= 0) return kLost + room;
+    return EvaluateOn(Columns{s.board}, s.downValue, s.produced, view, sinkDuringShot);
+}
 
-    double v = room;
-    constexpr double kDangerZone = 2 * kBrickSize;
-    if (room < kDangerZone) v -= (kDangerZone - room) * (kDangerZone - room) * 0.05;
+void AutoplayBrain::Play(const GridState& from, int column, int value, const AutoplayView& view,
+                         Outcome& out) {
+    out.state = from;
+    const MergeRules::ShotOutcome shot =
+        MergeRules::SimulateShot(out.state, column, value, view.params, scratch_);
+    out.sink = shot.animSeconds * view.downSpeed * 6;
+    const GridColumns board{out.state.board};
+    out.wins = MissionMetOn(board, out.state.produced, view.mission);
+    // The win test runs before the loss test, so a winning shot wins even at the line.
+    out.lost = !out.wins && LostOn(board, out.state.downValue, out.sink);
+}
 
-    for (int c = 0; c < MergeRules::kColumnCount; ++c) {
-        const auto& col = s.board[c];
-        const double h = static_cast<double>(col.size());
-        v -= h * h * 4;
-        for (size_t i = 0; i + 1 < col.size(); ++i) {
-            const int a = col[i], b = col[i + 1];
-            if (a > 0 && b > 0 && a < b) v -= (Log2(b) - Log2(a)) * 20.0;
-            // A marker is dead weight wherever it is.
-            if (a < 0) v -= 30;
-        }
-        if (c + 1 < MergeRules::kColumnCount) {
-            const auto& right = s.board[c + 1];
-            const size_t n = std::min(col.size(), right.size());
-            for (size_t i = 0; i < n; ++i) {
-                const int a = col[i], b = right[i];
-                if (a > 0 && b > 0 && (a == 2 * b || b == 2 * a)) v += 6;
-            }
-        }
-    }
-    v += 2000 * MissionProgress(s, view.mission);
-    return v;
+double AutoplayBrain::Value(const Outcome& o, const AutoplayView& view) const {
+    return EvaluateOn(GridColumns{o.state.board}, o.state.downValue, o.state.produced, view,
+                      o.sink);
 }
 
 AutoplayBrain::Choice AutoplayBrain::Choose(const AutoplayView& view) {
@@ -184,29 +242,31 @@ AutoplayBrain::Choice AutoplayBrain::Choose(const AutoplayView& view) {
     for (const auto& d : view.draws)
         if (d.Per > 0 && d.Value <= MergeRules::kMaxValue) drawTotal += d.Per;
 
+    // Room for the two shots looked at, so that no simulation has to re-lay out its board.
+    root_.Load(view.state, 2);
     Outcome& first = first_;
     Outcome& second = second_;
     bool allLose = true;
     for (int c = 0; c < MergeRules::kColumnCount; ++c) {
-        Play(view.state, c, view.next, view, first);
+        Play(root_, c, view.next, view, first);
         double value;
         if (first.wins) {
-            value = kWin - first.state.board[c].size();
+            value = kWin - static_cast<size_t>(first.state.board.height[c]);
         } else if (first.lost) {
             value = kLost;
         } else {
             allLose = false;
-            const double now = Evaluate(first.state, view, first.sink);
+            const double now = Value(first, view);
             if (drawTotal <= 0) {
                 value = now;
             } else {
                 // One draw further: the best answer to each possible next number, weighted
                 // by how often that number comes.
                 double expected = 0;
-                // Assigned, not constructed: the columns keep their storage between shots.
+                // Assigned, not constructed: the buffers are kept between shots.
                 after_ = first.state;
                 after_.downValue += first.sink;
-                const SimState& after = after_;
+                const GridState& after = after_;
                 for (const auto& d : view.draws) {
                     if (d.Per <= 0 || d.Value > MergeRules::kMaxValue) continue;
                     double answer = kLost;
@@ -214,7 +274,7 @@ AutoplayBrain::Choice AutoplayBrain::Choose(const AutoplayView& view) {
                         Play(after, c2, d.Value, view, second);
                         const double a = second.wins   ? kWin
                                          : second.lost ? kLost
-                                                       : Evaluate(second.state, view, second.sink);
+                                                       : Value(second, view);
                         answer = std::max(answer, a);
                     }
                     expected += answer * d.Per;

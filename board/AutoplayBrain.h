@@ -67,16 +67,18 @@ public:
 
 private:
     struct Outcome {
-        MergeRules::SimState state;
+        MergeRules::GridState state;
         float sink = 0;
         bool lost = false;
         bool wins = false;
     };
-    void Play(const MergeRules::SimState& from, int column, int value, const AutoplayView& view,
-              Outcome& out) const;
-    static bool Lost(const MergeRules::SimState& s, float extraSink);
+    void Play(const MergeRules::GridState& from, int column, int value, const AutoplayView& view,
+              Outcome& out);
+    // Evaluate on an outcome of Play.
+    double Value(const Outcome& o, const AutoplayView& view) const;
 
     // Scratch states, kept so that a long game's decisions do not allocate.
+    MergeRules::GridState root_, after_;
     Outcome first_, second_;
-    MergeRules::SimState after_;
+    MergeRules::PassScratch scratch_;
 };

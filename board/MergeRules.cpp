@@ -2,47 +2,236 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace MergeRules {
 namespace {
 
-using Plans = std::array<std::vector<BrickPlan>, kColumnCount>;
-using Marks = std::array<std::vector<uint8_t>, kColumnCount>;
+// Rows added when a column outgrows its grid, so that a growing board re-lays out rarely.
+constexpr int kGrowRows = 4;
 
-// Number at (column, index), or 0 where there is no brick.
-int At(const Board& board, int column, int index) {
-    if (column < 0 || column >= kColumnCount || index < 0) return 0;
-    const auto& col = board[column];
-    return index < static_cast<int>(col.size()) ? col[index] : 0;
-}
-
-bool IsEqualAt(const Board& board, int number, int column, int index) {
-    return Equal(number, At(board, column, index));
-}
-
-// Neighbours in the order the change list meets them: the column to the left comes first in
-// the walk, then this column above and below, then the column to the right.
-constexpr int kListOrder[4][2] = {{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
-
-// The chain count from `self`: one for every connector (a brick with at least two equal
-// neighbours) reached through connectors. A brick is counted at most once per centre, which
-// is what lets the count end on groups whose connectors form a ring (a 2 x 2 block); on
-// groups without a ring it is the same walk as stepping on without going straight back.
-int Chain(const Board& board, const Plans& plans, Marks& marks, int column, int index) {
-    const int number = board[column][index];
+// The chain count from the brick in `cell`: one for every connector (a brick with at least
+// two equal neighbours) reached through connectors. A brick is counted at most once per
+// centre, which is what lets the count end on groups whose connectors form a ring (a 2 x 2
+// block); on groups without a ring it is the same walk as stepping on without going
+// straight back. Neighbours are taken in the order the change list meets them: the column to
+// the left, then this column above and below, then the column to the right.
+int Chain(const Grid& g, PassScratch& s, int cell) {
+    const int* cells = g.cells.data();
+    const int number = cells[cell];
+    if (number <= 0) return 0;
+    const int offsets[4] = {-g.stride, -1, 1, g.stride};
     int count = 0;
-    for (const auto& o : kListOrder) {
-        const int c = column + o[0];
-        const int i = index + o[1];
-        if (!IsEqualAt(board, number, c, i)) continue;
-        if (marks[c][i] || plans[c][i].weight < 2) continue;
-        marks[c][i] = 1;
-        count += 1 + Chain(board, plans, marks, c, i);
+    for (const int o : offsets) {
+        const int k = cell + o;
+        if (cells[k] != number || s.marks[k] == s.stamp || s.weight[k] < 2) continue;
+        s.marks[k] = s.stamp;
+        count += 1 + Chain(g, s, k);
     }
     return count;
 }
 
+// Sizes the buffers for `g`; they only grow.
+void Prepare(const Grid& g, PassScratch& s) {
+    const size_t size = g.cells.size();
+    if (s.weight.size() < size) {
+        s.weight.resize(size);
+        s.action.resize(size);
+        s.dir.resize(size);
+        s.marks.resize(size);
+    }
+}
+
+// A fresh stamp for the visits of one chain count.
+void NewStamp(PassScratch& s) {
+    if (++s.stamp == 0) {
+        std::fill(s.marks.begin(), s.marks.end(), 0u);
+        s.stamp = 1;
+    }
+}
+
+// One pass over the grid: over-limit test, weights, decisions and chain counts.
+void Pass(const Grid& g, PassScratch& s, int lastColumn) {
+    Prepare(g, s);
+    s.maxNumber = 0;
+    s.overLimit = false;
+    s.markIndex.fill(-1);
+    s.changeList.clear();
+    s.centres = 0;
+    const int* const cells = g.cells.data();
+    const int stride = g.stride;
+
+    // Most passes find a settled board. One branch-free sweep gives the highest number and
+    // whether any two equal bricks touch at all; only a board with an over-limit number or a
+    // pair needs the walks below. The cells below and to the right of every brick are on the
+    // grid (padding included) and empty ones hold 0, so the sweep needs no bounds.
+    int highest = 0;
+    int pairs = 0;
+    for (int c = 0; c < kColumnCount; ++c) {
+        const int* col = g.Column(c);
+        const int* right = col + stride;
+        for (int i = 0; i < g.height[c]; ++i) {
+            const int n = col[i];
+            highest = std::max(highest, n);
+            pairs |= (n > 0) & ((n == col[i + 1]) | (n == right[i]));
+        }
+    }
+    if (highest > kMaxValue) {
+        // Over-limit test: the first number beyond the highest regular one in each column
+        // becomes the bonus marker; the rest of that column is not looked at.
+        s.overLimit = true;
+        for (int c = 0; c < kColumnCount; ++c) {
+            const int* col = g.Column(c);
+            for (int i = 0; i < g.height[c]; ++i) {
+                s.maxNumber = std::max(s.maxNumber, col[i]);
+                if (col[i] > kMaxValue) {
+                    s.markIndex[c] = i;
+                    break;
+                }
+            }
+        }
+        return;
+    }
+    s.maxNumber = highest;
+    if (!pairs) return;
+
+    // Weights: the number of equal neighbours.
+    for (int c = 0; c < kColumnCount; ++c) {
+        const int first = g.Cell(c, 0);
+        for (int k = first; k < first + g.height[c]; ++k) {
+            const int n = cells[k];
+            const int w = n > 0 ? (cells[k - 1] == n) + (cells[k + 1] == n) +
+                                      (cells[k - stride] == n) + (cells[k + stride] == n)
+                                : 0;
+            s.weight[k] = w;
+            s.action[k] = Action::Rest;
+            s.dir[k] = Dir::None;
+            if (w > 0) s.changeList.push_back(k);
+        }
+    }
+
+    // Decisions, in walk order. Weights are read as they stand, so a centre decided earlier
+    // in this walk is seen with its chain count already added.
+    for (const int k : s.changeList) {
+        const int n = cells[k];  // above 0: the brick has an equal neighbour
+        const int w = s.weight[k];
+
+        // Best neighbour, looked at left, right, down, up; a tie goes to the later one.
+        int m = 0;
+        Dir d = Dir::None;
+        const auto consider = [&](int nk, Dir dir) {
+            if (cells[nk] != n) return;
+            const int nw = s.weight[nk];
+            if (nw >= m) d = dir;
+            m = std::max(m, nw);
+        };
+        consider(k - stride, Dir::Left);
+        consider(k + stride, Dir::Right);
+        consider(k + 1, Dir::Down);
+        consider(k - 1, Dir::Up);
+
+        bool centre;
+        if (w > m) {
+            centre = true;
+        } else if (w < m) {
+            centre = false;
+        } else {
+            switch (d) {
+                case Dir::Down:
+                    centre = true;
+                    break;  // the lower brick rises into this one
+                case Dir::Up:
+                    centre = false;
+                    break;
+                case Dir::Right:
+                    centre = g.ColumnOf(k) >= lastColumn;
+                    break;  // nearer the last shot stays
+                case Dir::Left:
+                    centre = g.ColumnOf(k) <= lastColumn;
+                    break;
+                default:
+                    centre = false;
+                    break;
+            }
+        }
+
+        if (centre) {
+            if (m >= 2) {
+                NewStamp(s);
+                s.marks[k] = s.stamp;
+                s.weight[k] += Chain(g, s, k);
+            }
+            s.action[k] = Action::Centre;
+            ++s.centres;
+        } else {
+            s.action[k] = Action::Move;
+            s.dir[k] = d;
+        }
+    }
+}
+
+// Lays out the columns that `columnAt(c)` gives as (data, size), with room for `spareRows`
+// more bricks below the tallest.
+template <class ColumnAt>
+void Layout(Grid& g, int spareRows, ColumnAt columnAt) {
+    int tallest = 0;
+    for (int c = 0; c < kColumnCount; ++c) tallest = std::max(tallest, columnAt(c).second);
+    const int need = tallest + std::max(spareRows, 0) + 2;
+    if (need > g.stride) g.stride = need;
+    const size_t size = static_cast<size_t>(kColumnCount + 2) * g.stride;
+    if (g.cells.size() != size) g.cells.resize(size);
+    std::fill(g.cells.begin(), g.cells.end(), 0);
+    for (int c = 0; c < kColumnCount; ++c) {
+        const auto [data, n] = columnAt(c);
+        std::copy(data, data + n, g.Column(c));
+        g.height[c] = n;
+    }
+}
+
 }  // namespace
+
+int Grid::Tallest() const {
+    int h = 0;
+    for (const int n : height) h = std::max(h, n);
+    return h;
+}
+
+void Grid::Load(const Board& board, int spareRows) {
+    Layout(*this, spareRows, [&](int c) {
+        return std::pair<const int*, int>{board[c].data(), static_cast<int>(board[c].size())};
+    });
+}
+
+void Grid::Store(Board& board) const {
+    for (int c = 0; c < kColumnCount; ++c) board[c].assign(Column(c), Column(c) + height[c]);
+}
+
+void Grid::Push(int column, int number) {
+    if (height[column] + 3 > stride) {
+        // No empty cell would be left below the new brick: lay out again, taller.
+        const Grid old = *this;
+        Layout(*this, kGrowRows, [&](int c) {
+            return std::pair<const int*, int>{old.Column(c), old.height[c]};
+        });
+    }
+    Column(column)[height[column]++] = number;
+}
+
+void GridState::Load(const SimState& s, int spareRows) {
+    board.Load(s.board, spareRows);
+    downValue = s.downValue;
+    score = s.score;
+    produced = s.produced;
+    settled = false;
+    highest = 0;
+}
+
+void GridState::Store(SimState& s) const {
+    board.Store(s.board);
+    s.downValue = downValue;
+    s.score = score;
+    s.produced = produced;
+}
 
 int ValueIndex(int number) {
     if (number < 2 || number > kMaxValue || (number & (number - 1)) != 0) return -1;
@@ -64,105 +253,22 @@ float MergePushBack(int newNumber, float combineValue) {
 }
 
 void ResolvePass(const Board& board, int lastColumn, PassPlan& plan) {
-    plan.maxNumber = 0;
-    plan.overLimit = false;
-    plan.markIndex.fill(-1);
+    const Grid& g = plan.grid;
+    PassScratch& s = plan.scratch;
+    plan.grid.Load(board, 0);
+    Pass(g, s, lastColumn);
+
+    plan.maxNumber = s.maxNumber;
+    plan.overLimit = s.overLimit;
+    plan.markIndex = s.markIndex;
+    plan.centres = s.centres;
     plan.changeList.clear();
-    plan.centres = 0;
     for (int c = 0; c < kColumnCount; ++c) plan.bricks[c].assign(board[c].size(), BrickPlan{});
-
-    // Over-limit test: the first number beyond the highest regular one in each column
-    // becomes the bonus marker; the rest of that column is not looked at.
-    for (int c = 0; c < kColumnCount; ++c) {
-        const auto& col = board[c];
-        for (int i = 0; i < static_cast<int>(col.size()); ++i) {
-            plan.maxNumber = std::max(plan.maxNumber, col[i]);
-            if (col[i] > kMaxValue) {
-                plan.markIndex[c] = i;
-                plan.overLimit = true;
-                break;
-            }
-        }
-    }
-    if (plan.overLimit) return;
-
-    // Weights: the number of equal neighbours.
-    for (int c = 0; c < kColumnCount; ++c) {
-        const auto& col = board[c];
-        for (int i = 0; i < static_cast<int>(col.size()); ++i) {
-            const int n = col[i];
-            const int g = IsEqualAt(board, n, c, i - 1) + IsEqualAt(board, n, c, i + 1) +
-                          IsEqualAt(board, n, c - 1, i) + IsEqualAt(board, n, c + 1, i);
-            plan.bricks[c][i].weight = g;
-            if (g > 0) plan.changeList.push_back({c, i});
-        }
-    }
-    if (plan.changeList.empty()) return;
-
-    Marks& marks = plan.marks;
-    for (int c = 0; c < kColumnCount; ++c) marks[c].resize(board[c].size());
-
-    // Decisions, in walk order. Weights are read as they stand, so a centre decided earlier
-    // in this walk is seen with its chain count already added.
-    for (const Slot s : plan.changeList) {
-        const int c = s.column;
-        const int i = s.index;
-        const int n = board[c][i];
-        BrickPlan& b = plan.bricks[c][i];
-        const int w = b.weight;
-
-        // Best neighbour, looked at left, right, down, up; a tie goes to the later one.
-        int m = 0;
-        Dir d = Dir::None;
-        const auto consider = [&](int nc, int ni, Dir dir) {
-            if (!IsEqualAt(board, n, nc, ni)) return;
-            const int nw = plan.bricks[nc][ni].weight;
-            if (nw >= m) d = dir;
-            m = std::max(m, nw);
-        };
-        consider(c - 1, i, Dir::Left);
-        consider(c + 1, i, Dir::Right);
-        consider(c, i + 1, Dir::Down);
-        consider(c, i - 1, Dir::Up);
-
-        bool centre;
-        if (w > m) {
-            centre = true;
-        } else if (w < m) {
-            centre = false;
-        } else {
-            switch (d) {
-                case Dir::Down:
-                    centre = true;
-                    break;  // the lower brick rises into this one
-                case Dir::Up:
-                    centre = false;
-                    break;
-                case Dir::Right:
-                    centre = c >= lastColumn;
-                    break;  // nearer the last shot stays
-                case Dir::Left:
-                    centre = c <= lastColumn;
-                    break;
-                default:
-                    centre = false;
-                    break;
-            }
-        }
-
-        if (centre) {
-            if (m >= 2) {
-                for (int k = 0; k < kColumnCount; ++k)
-                    std::fill(marks[k].begin(), marks[k].end(), uint8_t{0});
-                marks[c][i] = 1;
-                b.weight += Chain(board, plan.bricks, marks, c, i);
-            }
-            b.action = Action::Centre;
-            ++plan.centres;
-        } else {
-            b.action = Action::Move;
-            b.dir = d;
-        }
+    for (const int k : s.changeList) {
+        const int c = g.ColumnOf(k);
+        const int i = k - g.Cell(c, 0);
+        plan.changeList.push_back({c, i});
+        plan.bricks[c][i] = {s.weight[k], s.action[k], s.dir[k]};
     }
 }
 
@@ -175,33 +281,57 @@ int ChainCount(const Board& board, const std::array<std::vector<BrickPlan>, kCol
     for (int c = 0; c < kColumnCount; ++c)
         if (bricks[c].size() < board[c].size()) return 0;
     if (!onBoard(self)) return 0;
-    Marks marks;
-    for (int c = 0; c < kColumnCount; ++c) marks[c].assign(board[c].size(), 0);
-    for (const Slot s : {centre, self, ignore})
-        if (onBoard(s)) marks[s.column][s.index] = 1;
-    return Chain(board, bricks, marks, self.column, self.index);
+    Grid g;
+    g.Load(board, 0);
+    PassScratch s;
+    Prepare(g, s);
+    for (int c = 0; c < kColumnCount; ++c)
+        for (size_t i = 0; i < board[c].size(); ++i)
+            s.weight[g.Cell(c, static_cast<int>(i))] = bricks[c][i].weight;
+    NewStamp(s);
+    for (const Slot slot : {centre, self, ignore})
+        if (onBoard(slot)) s.marks[g.Cell(slot.column, slot.index)] = s.stamp;
+    return Chain(g, s, g.Cell(self.column, self.index));
 }
 
-ShotOutcome SimulateShot(SimState& state, int column, int value, const ShotParams& params) {
+ShotOutcome SimulateShot(GridState& state, int column, int value, const ShotParams& params,
+                         PassScratch& s) {
     ShotOutcome out;
     if (column < 0 || column >= kColumnCount) return out;
-    Board& board = state.board;
-    board[column].push_back(value);
+    Grid& g = state.board;
+    g.Push(column, value);
     out.animSeconds = 0.5f;  // the flight into the slot
     state.downValue = std::max(0.0f, state.downValue - params.hitValue);
 
-    PassPlan plan;
+    // On a settled board only the new brick can have an equal neighbour (above it, or beside
+    // it); when it has none, the first pass finds nothing and the shot is over.
+    if (state.settled && value <= kMaxValue) {
+        const int* at = g.Column(column) + g.height[column] - 1;
+        if (value <= 0 || (at[-1] != value && at[-g.stride] != value && at[g.stride] != value)) {
+            state.highest = std::max(state.highest, value);
+            out.maxNumber = state.highest;
+            return out;
+        }
+    }
+
     for (;;) {
-        ResolvePass(board, column, plan);
-        if (plan.overLimit) {
+        Pass(g, s, column);
+        if (s.overLimit) {
             // Bonus clear-out: everything but the markers sinks away.
             float longest = 0.5f;
             for (int c = 0; c < kColumnCount; ++c) {
-                if (plan.markIndex[c] >= 0) board[c][plan.markIndex[c]] = kBonusMarker;
-                auto& col = board[c];
-                for (int i = static_cast<int>(col.size()) - 1; i >= 0; --i)
-                    if (col[i] > 0) longest = std::max(longest, i * 0.1f + 0.5f);
-                std::erase_if(col, [](int n) { return n > 0; });
+                int* col = g.Column(c);
+                if (s.markIndex[c] >= 0) col[s.markIndex[c]] = kBonusMarker;
+                int keep = 0;
+                for (int i = 0; i < g.height[c]; ++i) {
+                    if (col[i] > 0) {
+                        longest = std::max(longest, i * 0.1f + 0.5f);
+                        continue;
+                    }
+                    col[keep++] = col[i];
+                }
+                std::fill(col + keep, col + g.height[c], 0);
+                g.height[c] = keep;
             }
             state.downValue = 0;
             out.bonus = true;
@@ -209,22 +339,24 @@ ShotOutcome SimulateShot(SimState& state, int column, int value, const ShotParam
             out.animSeconds += 0.2f + longest + 0.2f + 0.5f;
             continue;
         }
-        if (!plan.changed()) {
-            out.maxNumber = plan.maxNumber;
+        if (s.changeList.empty()) {
+            out.maxNumber = s.maxNumber;
+            state.settled = true;
+            state.highest = s.maxNumber;
             break;
         }
         ++out.passes;
         out.animSeconds += 1.0f;  // one move, then the closing-up
         for (int c = 0; c < kColumnCount; ++c) {
-            auto& col = board[c];
-            const auto& plans = plan.bricks[c];
-            size_t keep = 0;
-            for (size_t i = 0; i < col.size(); ++i) {
-                const BrickPlan& b = plans[i];
-                if (b.action == Action::Move) continue;
+            const int first = g.Cell(c, 0);
+            int* col = g.Column(c);
+            int keep = 0;
+            for (int i = 0; i < g.height[c]; ++i) {
+                const Action a = s.action[first + i];
+                if (a == Action::Move) continue;
                 int n = col[i];
-                if (b.action == Action::Centre) {
-                    const int grown = AppliedNumber(n, b.weight);
+                if (a == Action::Centre) {
+                    const int grown = AppliedNumber(n, s.weight[first + i]);
                     if (grown != n) {
                         const int score = MergeScore(grown);
                         state.score += score;
@@ -238,9 +370,20 @@ ShotOutcome SimulateShot(SimState& state, int column, int value, const ShotParam
                 }
                 col[keep++] = n;
             }
-            col.resize(keep);
+            std::fill(col + keep, col + g.height[c], 0);
+            g.height[c] = keep;
         }
     }
+    return out;
+}
+
+ShotOutcome SimulateShot(SimState& state, int column, int value, const ShotParams& params) {
+    if (column < 0 || column >= kColumnCount) return {};
+    thread_local GridState grid;
+    thread_local PassScratch scratch;
+    grid.Load(state);
+    const ShotOutcome out = SimulateShot(grid, column, value, params, scratch);
+    grid.Store(state);
     return out;
 }
 

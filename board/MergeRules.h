@@ -45,6 +45,47 @@ struct Slot {
 
 using Board = std::array<std::vector<int>, kColumnCount>;
 
+// The board as the pass works on it: every column padded with an empty cell above and at
+// least one below, and an empty column on either side, so that each of the four neighbours
+// of a brick is one addition away and never off the board. Empty cells hold 0, which never
+// merges. The storage only grows, so a grid that is used again does not allocate.
+struct Grid {
+    int stride = 0;  // cells per padded column
+    std::array<int, kColumnCount> height{};
+    std::vector<int> cells;  // (kColumnCount + 2) * stride numbers
+
+    int Cell(int column, int index) const { return (column + 1) * stride + index + 1; }
+    int ColumnOf(int cell) const { return cell / stride - 1; }
+    const int* Column(int column) const { return cells.data() + Cell(column, 0); }
+    int* Column(int column) { return cells.data() + Cell(column, 0); }
+    int Tallest() const;
+    // Lays out `board`, with room for at least `spareRows` more bricks in every column.
+    void Load(const Board& board, int spareRows = 1);
+    // Writes the grid's columns back into `board`, reusing its storage.
+    void Store(Board& board) const;
+    // Adds a brick at the bottom of `column`, making room first when it has none.
+    void Push(int column, int number);
+};
+
+// The working buffers of a pass over a Grid, one entry per cell. Weights, actions and
+// directions are written for every brick by a pass that finds equal neighbours; a pass with
+// an empty change list leaves them as they were.
+struct PassScratch {
+    std::vector<int> weight;
+    std::vector<Action> action;
+    std::vector<Dir> dir;
+    // Chain-count visits: a cell is visited by the current count when it holds `stamp`.
+    std::vector<uint32_t> marks;
+    uint32_t stamp = 0;
+
+    // Outcome of the last pass, as in PassPlan, with cell numbers for slots.
+    int maxNumber = 0;
+    bool overLimit = false;
+    std::array<int, kColumnCount> markIndex{-1, -1, -1, -1, -1};
+    std::vector<int> changeList;
+    int centres = 0;
+};
+
 // The outcome of one pass over a board on which nothing is waiting to be removed.
 struct PassPlan {
     // Highest number met by the over-limit walk (the milestone messages read it).
@@ -59,8 +100,9 @@ struct PassPlan {
     // Per column, per index.
     std::array<std::vector<BrickPlan>, kColumnCount> bricks;
     int centres = 0;
-    // Scratch of the chain counts, kept here so that a reused plan does not allocate.
-    std::array<std::vector<uint8_t>, kColumnCount> marks;
+    // Where the pass is worked out, kept here so that a reused plan does not allocate.
+    Grid grid;
+    PassScratch scratch;
 
     bool changed() const { return !changeList.empty(); }
 };
@@ -124,5 +166,28 @@ struct ShotOutcome {
 // landing push-back, passes until settled, merges applied, over-limit bonus clear-out.
 // Sinking while bricks move is not modelled.
 ShotOutcome SimulateShot(SimState& state, int column, int value, const ShotParams& params = {});
+
+// A SimState with its board laid out as a Grid, for callers that play many shots from one
+// position (the bot): copying one is a copy of a few flat buffers, and no simulation on it
+// allocates once its buffers are warm.
+struct GridState {
+    Grid board;
+    float downValue = 0;
+    int score = 0;
+    std::array<int, kValueCount> produced{};
+    // The board is known to be settled (no equal neighbours, nothing above kMaxValue) and
+    // `highest` is its highest number. A simulation leaves its board so; Load cannot know.
+    // Whoever changes `board` by hand must clear it.
+    bool settled = false;
+    int highest = 0;
+
+    // `spareRows` as for Grid::Load: room for that many shots before a column re-lays out.
+    void Load(const SimState& s, int spareRows = 1);
+    void Store(SimState& s) const;
+};
+
+// The same simulation on a GridState; `scratch` holds the passes' working buffers.
+ShotOutcome SimulateShot(GridState& state, int column, int value, const ShotParams& params,
+                         PassScratch& scratch);
 
 }  // namespace MergeRules
