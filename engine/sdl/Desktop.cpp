@@ -1,7 +1,9 @@
 #include "engine/sdl/Desktop.h"
 
+#include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -10,10 +12,20 @@
 #include "engine/sdl/SdlPlatform.h"
 
 namespace eng::sdl {
+namespace {
+
+// Read before main, so the first mark can tell how much of the start-up the dynamic loader
+// and static constructors took.
+const bool g_timing = std::getenv("PLINKORO_TIMING") != nullptr;
+const double g_execToInit = g_timing ? SecondsSinceExec() : -1;
+
+}  // namespace
 
 std::optional<Desktop> OpenDesktop(const WindowOptions& window, std::filesystem::path writableDir) {
     Desktop d;
-    d.backend = SdlBackend::Create(window);
+    WindowOptions options = window;
+    if (options.dataDir.empty()) options.dataDir = writableDir;
+    d.backend = SdlBackend::Create(options);
     if (!d.backend) return std::nullopt;
     SdlBackend* raw = d.backend.get();
     d.platform = WithRumble(MakeDesktopPlatform(std::move(writableDir)),
@@ -34,11 +46,24 @@ double SecondsSinceExec() {
     unsigned long long start = 0;
     for (int i = 3; i <= 22 && rest >> field; ++i)
         if (i == 22) start = std::strtoull(field.c_str(), nullptr, 10);
-    std::ifstream uptimeFile("/proc/uptime");
-    double uptime = 0;
+    // The same clock the kernel counts the start on, to the nanosecond (/proc/uptime only
+    // tells hundredths).
+    timespec now{};
     const long ticks = sysconf(_SC_CLK_TCK);
-    if (!(uptimeFile >> uptime) || ticks <= 0 || start == 0) return -1;
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0 || ticks <= 0 || start == 0) return -1;
+    const double uptime = static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
     return uptime - static_cast<double>(start) / static_cast<double>(ticks);
+}
+
+void StartupMark(std::string_view what) {
+    if (!g_timing) return;
+    timespec wall{};
+    clock_gettime(CLOCK_REALTIME, &wall);
+    const double sinceExec = SecondsSinceExec();
+    std::fprintf(stderr,
+                 "[timing] %.*s: %.1f ms after exec (%.1f ms before main), wall %lld.%06ld\n",
+                 static_cast<int>(what.size()), what.data(), sinceExec * 1000, g_execToInit * 1000,
+                 static_cast<long long>(wall.tv_sec), wall.tv_nsec / 1000);
 }
 
 }  // namespace eng::sdl

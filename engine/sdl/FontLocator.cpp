@@ -1,8 +1,11 @@
 #include "engine/sdl/FontLocator.h"
 
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <mutex>
+#include <system_error>
 
 #if defined(__SANITIZE_ADDRESS__)
 // Two system libraries keep a few bytes until process exit that no caller can free:
@@ -69,6 +72,34 @@ std::optional<FontFile> FindFont(const std::string& pattern, std::u32string_view
     if (set) FcFontSetDestroy(set);
     FcPatternDestroy(pat);
     return found;
+}
+
+std::optional<FontFile> ReadFontNote(const std::filesystem::path& note) {
+    std::ifstream in(note);
+    FontFile f;
+    if (!std::getline(in, f.path) || !(in >> f.index) || f.index < 0) return std::nullopt;
+    std::error_code ec;
+    if (!IsScalableFile(f.path) || !std::filesystem::is_regular_file(f.path, ec))
+        return std::nullopt;
+    return f;
+}
+
+bool WriteFontNote(const std::filesystem::path& note, const FontFile& font) {
+    if (font.path.find('\n') != std::string::npos) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(note.parent_path(), ec);
+    // Written beside it and renamed over it, so another start never reads half a note.
+    std::filesystem::path tmp = note;
+    tmp += "." + std::to_string(getpid()) + ".new";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        out << font.path << '\n' << font.index << '\n';
+        if (!out.flush()) return false;
+    }
+    std::filesystem::rename(tmp, note, ec);
+    if (!ec) return true;
+    std::filesystem::remove(tmp, ec);
+    return false;
 }
 
 std::optional<FontFile> FindTextFont() {

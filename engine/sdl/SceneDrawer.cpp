@@ -1,11 +1,12 @@
 #include "engine/sdl/SceneDrawer.h"
 
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <map>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
+#include "engine/sdl/PngFile.h"
 
 namespace eng::sdl {
 
@@ -43,17 +45,19 @@ struct SceneDrawer::Registry {
     }
 };
 
+// One drawer's texture of a sprite.
+struct TextureUse {
+    std::weak_ptr<SceneDrawer::Registry> owner;
+    SDL_Texture* texture = nullptr;  // null: loading failed, do not try again
+    bool opaque = false;             // no see-through pixel: drawn without blending
+};
+
 // What a sprite holds as its backend texture: one texture per drawer that drew it (the
 // window and an offscreen renderer cannot share textures).
 struct TextureSlot {
     static constexpr uint32_t kMagic = 0x504c4b54;  // "PLKT"
     uint32_t magic = kMagic;
-    struct Use {
-        std::weak_ptr<SceneDrawer::Registry> owner;
-        SDL_Texture* texture = nullptr;  // null: loading failed, do not try again
-        bool opaque = false;             // no see-through pixel: drawn without blending
-    };
-    std::vector<Use> uses;
+    std::vector<TextureUse> uses;
 };
 
 namespace {
@@ -132,6 +136,26 @@ bool IsOpaque(SDL_Surface* s) {
     return opaque;
 }
 
+// A sprite's picture, read on whichever thread calls this. It comes in the renderer's own
+// pixel order, so blits need no conversion (the software renderer would otherwise convert
+// every pixel of every picture every frame).
+struct DecodedPicture {
+    SDL_Surface* surface = nullptr;  // null: unreadable (error says why)
+    bool opaque = false;
+    std::string error;
+};
+
+DecodedPicture Decode(const Sprite& sprite) {
+    DecodedPicture d;
+    // Pictures from a resource bundle have no file: they are decoded from their PNG bytes.
+    if (const Sprite::Bytes& png = sprite.bytes())
+        d.surface = ReadPng(png->data(), png->size(), d.error);
+    else
+        d.surface = ReadPng(sprite.file(), d.error);
+    if (d.surface) d.opaque = IsOpaque(d.surface);
+    return d;
+}
+
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect out;
     if (!SDL_IntersectRect(&a, &b, &out)) out = {a.x, a.y, 0, 0};
@@ -158,8 +182,10 @@ Letterbox Letterbox::Fit(Vec2 design, int outWidth, int outHeight) {
     return b;
 }
 
-SceneDrawer::SceneDrawer(SDL_Renderer* renderer)
-    : renderer_(renderer), texts_(renderer), registry_(std::make_shared<Registry>()) {
+SceneDrawer::SceneDrawer(SDL_Renderer* renderer, std::filesystem::path fontNote)
+    : renderer_(renderer),
+      texts_(renderer, std::move(fontNote)),
+      registry_(std::make_shared<Registry>()) {
     registry_->renderer = renderer;
     SDL_RendererInfo info;
     software_ =
@@ -192,48 +218,120 @@ size_t SceneDrawer::textureCount() const {
     return registry_->slots.size();
 }
 
-SDL_Texture* SceneDrawer::TextureFor(Sprite& sprite, bool& opaque) {
-    opaque = false;
+TextureSlot* SceneDrawer::SlotOf(Sprite& sprite) {
     auto* slot = static_cast<TextureSlot*>(sprite.texture());
     if (slot && slot->magic != TextureSlot::kMagic) return nullptr;  // not ours; leave it be
     if (!slot) {
         slot = new TextureSlot;
         sprite.SetTexture(slot, ReleaseSlot);
     }
-    for (auto& use : slot->uses)
-        if (use.owner.lock() == registry_) {
-            opaque = use.opaque;
-            return use.texture;
-        }
+    return slot;
+}
+
+const TextureUse* SceneDrawer::UseOf(const Sprite& sprite) const {
+    const auto* slot = static_cast<const TextureSlot*>(sprite.texture());
+    if (!slot || slot->magic != TextureSlot::kMagic) return nullptr;
+    // Compared by owner, which needs no lock of the weak pointer: this runs for every
+    // picture of every frame drawn.
+    for (const auto& use : slot->uses)
+        if (!use.owner.owner_before(registry_) && !registry_.owner_before(use.owner)) return &use;
+    return nullptr;
+}
+
+SDL_Texture* SceneDrawer::TextureFor(Sprite& sprite, bool& opaque) {
+    opaque = false;
+    if (const TextureUse* use = UseOf(sprite)) {
+        opaque = use->opaque;
+        return use->texture;
+    }
+    TextureSlot* slot = SlotOf(sprite);
+    if (!slot) return nullptr;
+    DecodedPicture d = Decode(sprite);
+    return AddTexture(sprite, *slot, d.surface, d.opaque, d.error, opaque);
+}
+
+SDL_Texture* SceneDrawer::AddTexture(const Sprite& sprite, TextureSlot& slot, SDL_Surface* surface,
+                                     bool surfaceOpaque, const std::string& error, bool& opaque) {
     SDL_Texture* tex = nullptr;
-    // Pictures from a resource bundle have no file: they are decoded from their PNG bytes.
-    SDL_Surface* loaded = nullptr;
-    if (const Sprite::Bytes& png = sprite.bytes())
-        loaded = IMG_Load_RW(SDL_RWFromConstMem(png->data(), static_cast<int>(png->size())), 1);
-    else
-        loaded = IMG_Load(sprite.file().string().c_str());
-    if (loaded) {
-        // In the renderer's own pixel order, blits need no conversion (the software
-        // renderer would otherwise convert every pixel of every picture every frame).
-        SDL_Surface* native = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        if (native) {
-            opaque = IsOpaque(native);
-            tex = SDL_CreateTextureFromSurface(renderer_, native);
-            SDL_FreeSurface(native);
-        }
+    std::string why = error;
+    if (surface) {
+        tex = SDL_CreateTextureFromSurface(renderer_, surface);
+        if (!tex) why = SDL_GetError();
+        SDL_FreeSurface(surface);
     }
     if (!tex) {
         const std::string what = sprite.bytes() ? sprite.name() : sprite.file().string();
-        log::Warn("cannot load picture " + what + ": " + IMG_GetError());
+        log::Warn("cannot load picture " + what + ": " + why);
     } else {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     }
-    opaque = opaque && tex;
-    slot->uses.push_back({registry_, tex, opaque});
-    registry_->slots.insert(slot);
+    opaque = surfaceOpaque && tex;
+    slot.uses.push_back({registry_, tex, opaque});
+    registry_->slots.insert(&slot);
     return tex;
+}
+
+void SceneDrawer::CollectNew(Node& n, float alpha) {
+    // The same nodes DrawNode visits (clipping aside).
+    if (!n.activeSelf() || n.destroyed()) return;
+    for (auto& comp : n.components()) {
+        if (!comp->enabled()) continue;
+        if (auto* g = dynamic_cast<const OpacityGroup*>(comp.get()))
+            alpha *= std::clamp(g->alpha(), 0.0f, 1.0f);
+    }
+    if (!(alpha > 0)) return;
+    for (auto& comp : n.components()) {
+        if (!comp->enabled()) continue;
+        auto* img = dynamic_cast<const Image*>(comp.get());
+        if (!img || !img->sprite() || !(img->color().a * alpha > 0)) continue;
+        Sprite* sprite = img->sprite().get();
+        const auto* slot = static_cast<const TextureSlot*>(sprite->texture());
+        if (slot && slot->magic != TextureSlot::kMagic) continue;
+        if (UseOf(*sprite)) continue;
+        if (std::find(newPictures_.begin(), newPictures_.end(), sprite) == newPictures_.end())
+            newPictures_.push_back(sprite);
+    }
+    for (size_t i = 0; i < n.childCount(); ++i) CollectNew(*n.child(i), alpha);
+}
+
+void SceneDrawer::LoadNewPictures(Node& root) {
+    newPictures_.clear();
+    CollectNew(root, 1);
+    if (newPictures_.size() < 2) return;  // one picture is read where it is drawn
+    // The biggest first, so no thread is left with a large picture at the end.
+    std::sort(newPictures_.begin(), newPictures_.end(), [](const Sprite* a, const Sprite* b) {
+        return int64_t{a->width()} * a->height() > int64_t{b->width()} * b->height();
+    });
+    std::vector<DecodedPicture> decoded(newPictures_.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < newPictures_.size();)
+            decoded[i] = Decode(*newPictures_[i]);
+    };
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t helpers = std::min({newPictures_.size(), cores, kMaxDecodeThreads}) - 1;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the ones there (and this one) do the rest
+        }
+    }
+    work();
+    for (auto& t : threads) t.join();
+    for (size_t i = 0; i < newPictures_.size(); ++i) {
+        Sprite& sprite = *newPictures_[i];
+        DecodedPicture& d = decoded[i];
+        bool opaque = false;
+        if (TextureSlot* slot = SlotOf(sprite))
+            AddTexture(sprite, *slot, d.surface, d.opaque, d.error, opaque);
+        else if (d.surface)
+            SDL_FreeSurface(d.surface);
+    }
+    newPictures_.clear();
 }
 
 SDL_FPoint SceneDrawer::ToScreen(const Affine& m, float x, float y) const {
@@ -256,6 +354,7 @@ void SceneDrawer::Draw(Scene& scene, int outWidth, int outHeight) {
                           static_cast<int>(std::lround(box_.height))};
     clips_.push_back(canvas);
     SDL_RenderSetClipRect(renderer_, &canvas);
+    LoadNewPictures(scene.root());
     DrawNode(scene.root(), Affine{1, 0, 0, 1, 0, 0}, 1);
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);

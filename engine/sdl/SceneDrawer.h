@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -37,10 +38,12 @@ struct Letterbox {
 };
 
 struct TextureSlot;
+struct TextureUse;
 
 class SceneDrawer {
 public:
-    explicit SceneDrawer(SDL_Renderer* renderer);
+    // `fontNote`: see TextCache.
+    explicit SceneDrawer(SDL_Renderer* renderer, std::filesystem::path fontNote = {});
     ~SceneDrawer();
     SceneDrawer(const SceneDrawer&) = delete;
     SceneDrawer& operator=(const SceneDrawer&) = delete;
@@ -72,6 +75,15 @@ private:
     SDL_Texture* Scaled(SDL_Texture* source, int w, int h);
     void FillQuad(const Affine& m, const Rect& r, Color col, float alpha);
     SDL_Texture* TextureFor(Sprite& sprite, bool& opaque);
+    // Pictures shown for the first time are decoded before a frame is drawn, several at once
+    // on threads: decoding is most of the work of a frame that opens a screen, the first
+    // frame above all.
+    void LoadNewPictures(Node& root);
+    void CollectNew(Node& n, float alpha);
+    TextureSlot* SlotOf(Sprite& sprite);
+    const TextureUse* UseOf(const Sprite& sprite) const;
+    SDL_Texture* AddTexture(const Sprite& sprite, TextureSlot& slot, SDL_Surface* surface,
+                            bool surfaceOpaque, const std::string& error, bool& opaque);
     SDL_FPoint ToScreen(const Affine& m, float x, float y) const;
     void PushClip(const Affine& m, const Rect& r);
     void PopClip();
@@ -86,6 +98,8 @@ private:
     uint64_t draws_ = 1;
     bool software_ = false;
     std::vector<SDL_Rect> clips_;  // the canvas, then one per scroll view being drawn
+    std::vector<Sprite*> newPictures_;
+    static constexpr size_t kMaxDecodeThreads = 8;
 };
 
 }  // namespace eng::sdl

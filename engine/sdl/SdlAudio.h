@@ -1,5 +1,9 @@
 #pragma once
 // Sound cues through SDL_mixer. Without a sound device the game stays silent and goes on.
+//
+// The sound device is opened late: by the window after its first frame is on screen, or by
+// the first cue if one comes sooner. SDL_mixer itself is loaded only then, so the dozen
+// codec libraries behind it cost nothing before the first frame.
 #include <string>
 #include <unordered_map>
 
@@ -9,9 +13,11 @@ struct Mix_Chunk;
 
 namespace eng::sdl {
 
+struct MixerApi;
+
 class SdlAudio : public AudioDevice {
 public:
-    SdlAudio();
+    SdlAudio() = default;
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -21,11 +27,17 @@ public:
     void Play(const std::string& clip, float volume = 1) override;
     void StopAll() override;
 
-    bool open() const { return open_; }
+    // Opens the sound device unless that was tried already; whether sound plays.
+    bool Open();
+    bool open() { return Open(); }
+    // Whether opening was tried (successfully or not).
+    bool tried() const { return tried_; }
     static constexpr int kChannels = 16;
 
 private:
     Mix_Chunk* Load(const std::string& clip);
+    const MixerApi* mix_ = nullptr;
+    bool tried_ = false;
     bool subsystem_ = false;
     bool open_ = false;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: missing, reported once

@@ -1,14 +1,16 @@
 #include "engine/sdl/SdlBackend.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/sdl/Desktop.h"
+#include "engine/sdl/PngFile.h"
 #include "engine/sdl/SceneDrawer.h"
 #include "engine/sdl/SdlAudio.h"
 
@@ -62,6 +64,24 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
     return r;
 }
 
+// Starts SDL's video. On X11 that opens an input method, and libX11's own one parses the
+// locale's whole compose table (half a megabyte of text, a fifth of the work before the
+// first frame). The game takes no text input (it is switched off once the window is
+// open), so for that moment libX11 is pointed at an empty table; the environment is put
+// back afterwards, so programs started from the game (a browser) get the player's.
+bool StartVideo() {
+    const char* kVar = "XCOMPOSEFILE";
+    const char* old = std::getenv(kVar);
+    const std::string saved = old ? old : "";
+    setenv(kVar, "/dev/null", 1);
+    const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+    if (old)
+        setenv(kVar, saved.c_str(), 1);
+    else
+        unsetenv(kVar);
+    return ok;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options) {
@@ -73,11 +93,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options) {
     // When drawing falls back to SDL's software renderer, show its frames directly instead
     // of through an OpenGL texture: a software OpenGL (Mesa's llvmpipe) costs some 80 MB.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    if (!StartVideo()) {
         log::Error(std::string("cannot start the display: ") + SDL_GetError());
         return nullptr;
     }
     b->videoStarted_ = true;
+    StartupMark("display started");
     b->counterStart_ = SDL_GetPerformanceCounter();
     b->counterPeriod_ = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
 
@@ -96,22 +117,34 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options) {
         return nullptr;
     }
     SDL_StopTextInput();  // no input method popups over the board
-    b->drawer_ = std::make_unique<SceneDrawer>(b->renderer_);
+    b->drawer_ = std::make_unique<SceneDrawer>(
+        b->renderer_,
+        options.dataDir.empty() ? std::filesystem::path() : options.dataDir / "text-font.txt");
+    StartupMark("window open");
     b->audio_ = std::make_unique<SdlAudio>();
+    return b;
+}
 
+void SdlBackend::FinishStartup() {
+    if (startupFinished_) return;
+    startupFinished_ = true;
+    // Nothing the first frame shows needs sound, rumble or fontconfig: they start once it
+    // is on screen (sound sooner if a cue asks for it).
+    audio_->Open();
+    drawer_->texts().CheckFontNote();
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0) {
-        b->hapticStarted_ = true;
+        hapticStarted_ = true;
         if (SDL_NumHaptics() > 0) {
             SDL_Haptic* h = SDL_HapticOpen(0);
             if (h && SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) {
-                b->haptic_ = h;
+                haptic_ = h;
                 log::Info(std::string("rumble: ") + SDL_HapticName(0));
             } else if (h) {
                 SDL_HapticClose(h);
             }
         }
     }
-    return b;
+    StartupMark("sound and rumble started");
 }
 
 SdlBackend::~SdlBackend() {
@@ -248,6 +281,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input, std::vector<AppEv
 
 void SdlBackend::Poll(Input& input, std::vector<AppEvent>& events) {
     PresentPending();
+    if (presented_ > 0) FinishStartup();
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e, input, events);
 }
@@ -273,7 +307,10 @@ void SdlBackend::PresentPending() {
     SDL_RenderPresent(renderer_);
     pendingPresent_ = false;
     ++presented_;
-    if (firstPresent_ < 0) firstPresent_ = Now();
+    if (firstPresent_ < 0) {
+        firstPresent_ = Now();
+        StartupMark("first frame on screen");
+    }
 }
 
 bool SdlBackend::Capture(const std::filesystem::path& file) {
@@ -290,8 +327,9 @@ bool SdlBackend::Capture(const std::filesystem::path& file) {
     bool ok =
         SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) == 0;
     if (!ok) log::Error(std::string("cannot read the screen: ") + SDL_GetError());
-    if (ok && IMG_SavePNG(s, file.string().c_str()) != 0) {
-        log::Error("cannot write " + file.string() + ": " + IMG_GetError());
+    std::string why;
+    if (ok && !WritePng(s, file, why)) {
+        log::Error("cannot write " + file.string() + ": " + why);
         ok = false;
     }
     SDL_FreeSurface(s);
@@ -300,6 +338,8 @@ bool SdlBackend::Capture(const std::filesystem::path& file) {
 
 void SdlBackend::WaitUntil(double deadline) {
     PresentPending();
+    // The rest of the start-up takes the wait after the first frame.
+    if (presented_ > 0) FinishStartup();
     // Sleep, never spin: a still screen must cost next to nothing. Waking up to a
     // millisecond early is fine at 30 frames a second.
     for (;;) {
@@ -310,6 +350,7 @@ void SdlBackend::WaitUntil(double deadline) {
 }
 
 bool SdlBackend::Rumble(float strength, int milliseconds) {
+    FinishStartup();
     if (!haptic_) return false;
     return SDL_HapticRumblePlay(haptic_, std::clamp(strength, 0.0f, 1.0f),
                                 static_cast<Uint32>(std::max(milliseconds, 1))) == 0;

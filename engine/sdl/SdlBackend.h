@@ -27,6 +27,9 @@ struct WindowOptions {
     std::string title = "Plinkoro";
     int width = 450, height = 800;  // window points
     int minWidth = 270, minHeight = 480;
+    // Where the window keeps what it learnt on one start for the next (the text font); the
+    // player's data folder. Empty: nothing is kept.
+    std::filesystem::path dataDir = {};
 };
 
 class SdlBackend : public Backend {
@@ -47,8 +50,13 @@ public:
     void WaitUntil(double deadline) override;
     AudioDevice& audio() override;
 
+    // Opens sound and the haptic device; the window does it by itself after its first frame
+    // is on screen. Once per backend.
+    void FinishStartup();
+
     // Rumbles the first haptic device; false when there is none.
     bool Rumble(float strength, int milliseconds);
+    // Known once the start-up is finished.
     bool hasHaptics() const { return haptic_ != nullptr; }
 
     // Frames put on screen so far, and when the first one was (Now() seconds; -1 before).
@@ -74,6 +82,7 @@ private:
     std::unique_ptr<SdlAudio> audio_;
     SDL_Haptic* haptic_ = nullptr;
     bool videoStarted_ = false, hapticStarted_ = false;
+    bool startupFinished_ = false;
     Vec2 design_{640, 1136};
     Scene* lastScene_ = nullptr;
     bool needRedraw_ = true;

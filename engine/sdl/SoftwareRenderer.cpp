@@ -1,12 +1,12 @@
 #include "engine/sdl/SoftwareRenderer.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/sdl/PngFile.h"
 #include "engine/sdl/SceneDrawer.h"
 
 namespace eng::sdl {
@@ -41,8 +41,9 @@ void SoftwareRenderer::Draw(Scene& scene) {
 
 bool SoftwareRenderer::SavePng(const std::filesystem::path& file) const {
     if (!drawn_ || !surface_) return false;
-    if (IMG_SavePNG(surface_, file.string().c_str()) != 0) {
-        log::Error("cannot write " + file.string() + ": " + IMG_GetError());
+    std::string why;
+    if (!WritePng(surface_, file, why)) {
+        log::Error("cannot write " + file.string() + ": " + why);
         return false;
     }
     return true;

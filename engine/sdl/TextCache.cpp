@@ -3,6 +3,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -15,19 +16,12 @@ namespace {
 
 constexpr SDL_Color kWhite{255, 255, 255, 255};
 
-// Looking fonts up through fontconfig takes a while; once per run is enough.
-const std::optional<FontFile>& TextFont() {
-    static const std::optional<FontFile> font = [] {
-        auto f = FindTextFont();
-        if (f)
-            log::Info("text font: " + f->path);
-        else
-            log::Error(
-                "no font found through fontconfig (install fonts-wqy-microhei); texts are not "
-                "drawn");
-        return f;
-    }();
-    return font;
+// Fontconfig's answer does not change while the game runs: asked once per process, on a
+// thread of its own.
+std::shared_future<std::optional<FontFile>> FontLookup() {
+    static const std::shared_future<std::optional<FontFile>> lookup =
+        std::async(std::launch::async, [] { return FindTextFont(); }).share();
+    return lookup;
 }
 
 // UTF-8 to code points; malformed bytes become U+FFFD.
@@ -85,42 +79,100 @@ bool TextCache::Equal::Same(std::string_view a, const TextLook& la, std::string_
            la.wrapWidth == lb.wrapWidth && la.align == lb.align && a == b;
 }
 
-TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
+TextCache::TextCache(SDL_Renderer* renderer, std::filesystem::path fontNote)
+    : renderer_(renderer), fontNote_(std::move(fontNote)) {
     if (TTF_Init() != 0) {
         log::Error(std::string("SDL_ttf: ") + TTF_GetError() + "; texts are not drawn");
         return;
     }
     ttfStarted_ = true;
-    if (const auto& f = TextFont()) {
-        fontPath_ = f->path;
-        fontIndex_ = f->index;
+    if (!fontNote_.empty()) noted_ = ReadFontNote(fontNote_);
+    if (noted_) {
+        fontPath_ = noted_->path;
+        fontIndex_ = noted_->index;
+    } else {
+        lookup_ = FontLookup();
     }
 }
 
+void TextCache::CheckFontNote() {
+    if (noted_ && !lookup_.valid() && !checkStarted_) lookup_ = FontLookup();
+    checkStarted_ = true;
+}
+
+bool TextCache::ResolveFont(bool wait) {
+    if (!lookup_.valid()) return !fontPath_.empty();
+    if (!wait && lookup_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return !fontPath_.empty();
+    const std::optional<FontFile> found = lookup_.get();
+    lookup_ = {};
+    // Said once per process, as the lookup is made once.
+    static bool told = false;
+    if (!told) {
+        told = true;
+        if (found)
+            log::Info("text font: " + found->path);
+        else
+            log::Error(
+                "no font found through fontconfig (install fonts-wqy-microhei); texts are not "
+                "drawn");
+    }
+    if (!noted_ && found) {
+        fontPath_ = found->path;
+        fontIndex_ = found->index;
+    }
+    // A font installed or removed since the note was written counts from the next start:
+    // texts do not change their face while the game runs.
+    if (!fontNote_.empty() && found && found != noted_ && !WriteFontNote(fontNote_, *found))
+        log::Warn("cannot note the text font in " + fontNote_.string());
+    return !fontPath_.empty();
+}
+
+bool TextCache::hasFont() {
+    return ResolveFont(fontPath_.empty());
+}
+
 TextCache::~TextCache() {
+    // A lookup under way still leaves its answer in the note for the next start.
+    if (lookup_.valid() && !fontNote_.empty()) ResolveFont(true);
     for (auto& [key, e] : entries_)
         if (e.texture) SDL_DestroyTexture(e.texture);
     entries_.clear();
-    for (auto& [key, f] : fonts_)
-        if (f) TTF_CloseFont(f);
-    fonts_.clear();
+    if (face_) TTF_CloseFont(face_);
+    face_ = nullptr;
     if (ttfStarted_) TTF_Quit();
 }
 
 TTF_Font* TextCache::Font(int pixelSize, bool bold) {
-    const auto key = std::make_pair(pixelSize, bold);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFontIndex(fontPath_.c_str(), pixelSize, fontIndex_);
-    if (!f) {
-        log::Error("cannot open font " + fontPath_ + " at " + std::to_string(pixelSize) +
-                   " px: " + TTF_GetError());
-    } else {
-        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-        // The Chinese faces have no bold cut; FreeType emboldens the outlines.
-        if (bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    // One face for every size and weight: opening a face of a big collection, and the
+    // hinter's first look at its thousands of glyphs, cost more than rendering a text.
+    // Changing the size or weight only drops SDL_ttf's glyph cache, and texts are cached
+    // here anyway.
+    if (faceFailed_) return nullptr;
+    if (!face_) {
+        face_ = TTF_OpenFontIndex(fontPath_.c_str(), pixelSize, fontIndex_);
+        if (!face_) {
+            faceFailed_ = true;  // reported once
+            log::Error("cannot open font " + fontPath_ + ": " + TTF_GetError());
+            return nullptr;
+        }
+        TTF_SetFontHinting(face_, TTF_HINTING_LIGHT);
+        faceSize_ = pixelSize;
     }
-    fonts_[key] = f;  // a failure is remembered too, so it is reported once
-    return f;
+    if (pixelSize != faceSize_) {
+        if (TTF_SetFontSize(face_, pixelSize) != 0) {
+            log::Error("cannot size font " + fontPath_ + " at " + std::to_string(pixelSize) +
+                       " px: " + TTF_GetError());
+            return nullptr;
+        }
+        faceSize_ = pixelSize;
+    }
+    if (bold != faceBold_) {
+        // The Chinese faces have no bold cut; FreeType emboldens the outlines.
+        TTF_SetFontStyle(face_, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+        faceBold_ = bold;
+    }
+    return face_;
 }
 
 SDL_Surface* TextCache::RenderSpaced(TTF_Font* font, const std::string& text,
@@ -194,7 +246,7 @@ const TextCache::Entry* TextCache::Get(std::string_view text, const TextLook& lo
         it->second.lastUsed = now;
         return &it->second;
     }
-    if (fontPath_.empty()) return nullptr;
+    if (!ResolveFont(fontPath_.empty())) return nullptr;
     Entry e;
     e.lastUsed = now;
     TTF_Font* font = Font(std::clamp(look.pixelSize, 1, 1024), look.bold);

@@ -5,13 +5,15 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
-#include <map>
+#include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "engine/Text.h"
+#include "engine/sdl/FontLocator.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -25,9 +27,14 @@ struct TextLook {
     TextAlign align = TextAlign::Center;
 };
 
+// The font is looked up through fontconfig on a thread while the rest of the start-up goes
+// on; the first text waits for the answer if it has not come yet. With a font note (see
+// ReadFontNote) the noted font is used at once and fontconfig is not asked before
+// CheckFontNote; its answer then renews the note for the next start if the installed fonts
+// have changed.
 class TextCache {
 public:
-    explicit TextCache(SDL_Renderer* renderer);
+    explicit TextCache(SDL_Renderer* renderer, std::filesystem::path fontNote = {});
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -38,8 +45,14 @@ public:
         uint64_t lastUsed = 0;           // SDL ticks (ms)
     };
 
-    // Whether a usable font was found; without one no text is drawn (logged once).
-    bool hasFont() const { return !fontPath_.empty(); }
+    // Whether a usable font was found (waits for the lookup); without one no text is drawn
+    // (logged once).
+    bool hasFont();
+    // The font file texts are drawn with; empty while it is not known yet (or there is none).
+    const std::string& fontPath() const { return fontPath_; }
+    // Asks fontconfig (on a thread) whether the noted font is still its answer; the window
+    // calls this once its first frame is on screen.
+    void CheckFontNote();
     // The texture for a text; rendered on first use. Null when there is no font.
     const Entry* Get(std::string_view text, const TextLook& look, uint64_t now);
     // Drops entries unused for longer than `maxAgeMs`.
@@ -75,15 +88,25 @@ private:
         }
     };
 
+    // Takes fontconfig's answer once it is there: waiting for it when no font is known yet,
+    // else only when it has already come. Whether there is a font to draw with.
+    bool ResolveFont(bool wait);
     TTF_Font* Font(int pixelSize, bool bold);
     SDL_Surface* RenderSurface(TTF_Font* font, const std::string& text, const TextLook& look);
     SDL_Surface* RenderSpaced(TTF_Font* font, const std::string& text, const TextLook& look);
 
     SDL_Renderer* renderer_;
+    std::filesystem::path fontNote_;
+    std::optional<FontFile> noted_;
+    std::shared_future<std::optional<FontFile>> lookup_;  // invalid once taken
     std::string fontPath_;
     int fontIndex_ = 0;
     bool ttfStarted_ = false;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    bool checkStarted_ = false;
+    TTF_Font* face_ = nullptr;  // opened at the first text, at its size
+    bool faceFailed_ = false;
+    int faceSize_ = 0;
+    bool faceBold_ = false;
     std::unordered_map<Key, Entry, Hash, Equal> entries_;
 };
 

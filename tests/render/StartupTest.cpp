@@ -1,0 +1,387 @@
+// What the window puts off or shares to show its first frame sooner: pictures decoded
+// together and read by our own PNG reader, the text font taken from the note of the last
+// start, sound and rumble opened after the first frame, and the environment left as found.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/Log.h"
+#include "engine/sdl/FontLocator.h"
+#include "engine/sdl/PngFile.h"
+#include "engine/sdl/SceneDrawer.h"
+#include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/SdlBackend.h"
+#include "engine/sdl/SoftwareRenderer.h"
+#include "engine/sdl/TextCache.h"
+#include "tests/render/RenderFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using render_test::LoadPicture;
+using render_test::Near;
+using render_test::ToRgba;
+
+// A folder of its own under the system's temporary folder, removed at the end.
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "plk-startup-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) path = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// ARGB8888 pixels of a surface, row after row without padding.
+std::vector<uint32_t> Pixels(SDL_Surface* s) {
+    std::vector<uint32_t> out;
+    if (!s) return out;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(s->pixels) +
+                                                            static_cast<size_t>(y) * s->pitch);
+        out.insert(out.end(), row, row + s->w);
+    }
+    SDL_UnlockSurface(s);
+    return out;
+}
+
+// --- PNG files ----------------------------------------------------------------------------
+
+TEST(PngFile, ReadsTheGeneratedPicturesExactlyAsSdlImageDoes) {
+    // One skin's set: every kind of picture the build paints, the full-screen ones too.
+    int compared = 0;
+    for (const auto& f : fs::directory_iterator(render_test::AssetDir() / "UI/Crop")) {
+        if (f.path().extension() != ".png") continue;
+        SCOPED_TRACE(f.path().string());
+        std::string error;
+        SDL_Surface* ours = eng::sdl::ReadPng(f.path(), error);
+        ASSERT_NE(ours, nullptr) << error;
+        EXPECT_EQ(ours->format->format, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* loaded = IMG_Load(f.path().string().c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* theirs = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_EQ(ours->w, theirs->w);
+        ASSERT_EQ(ours->h, theirs->h);
+        EXPECT_TRUE(Pixels(ours) == Pixels(theirs));
+        SDL_FreeSurface(ours);
+        SDL_FreeSurface(theirs);
+        ++compared;
+    }
+    EXPECT_GT(compared, 30);
+}
+
+TEST(PngFile, PicturesInMemoryReadLikeTheirFiles) {
+    const fs::path file = render_test::AssetDir() / "UI/Crop/Background.png";
+    const std::string bytes = ReadAll(file);
+    std::string error;
+    SDL_Surface* a = eng::sdl::ReadPng(file, error);
+    SDL_Surface* b = eng::sdl::ReadPng(bytes.data(), bytes.size(), error);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(Pixels(a) == Pixels(b));
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+}
+
+TEST(PngFile, UnreadablePicturesAreErrorsNotCrashes) {
+    const std::string png = ReadAll(render_test::AssetDir() / "UI/Crop/2.png");
+    const std::string json = ReadAll(render_test::SourceDir() / "data/skins/pictures.json");
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"not a picture", json},
+        {"cut short", png.substr(0, png.size() / 2)},
+        {"only the signature", png.substr(0, 8)},
+        {"nothing", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_EQ(eng::sdl::ReadPng(c.bytes.data(), c.bytes.size(), error), nullptr);
+        EXPECT_FALSE(error.empty());
+    }
+    std::string error;
+    EXPECT_EQ(eng::sdl::ReadPng(fs::path("/nonexistent/x.png"), error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(PngFile, WrittenPicturesReadBackTheSame) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    for (Uint32 format :
+         {SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        // An odd width, so RGB24 rows carry padding.
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 37, 11, 32, format);
+        ASSERT_NE(s, nullptr);
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                const SDL_Rect px{x, y, 1, 1};
+                SDL_FillRect(s, &px, SDL_MapRGBA(s->format, x * 7, y * 23, 255 - x, 128 + y));
+            }
+        const fs::path file = dir.path / "out.png";
+        std::string error;
+        ASSERT_TRUE(eng::sdl::WritePng(s, file, error)) << error;
+        const auto back = LoadPicture(file);
+        ASSERT_TRUE(back.ok());
+        ASSERT_EQ(back.w, 37);
+        ASSERT_EQ(back.h, 11);
+        const bool alpha = format != SDL_PIXELFORMAT_RGB24;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                const auto got = back.At(x, y);
+                ASSERT_EQ(got.r, x * 7);
+                ASSERT_EQ(got.g, y * 23);
+                ASSERT_EQ(got.b, 255 - x);
+                ASSERT_EQ(got.a, alpha ? 128 + y : 255);
+            }
+        SDL_FreeSurface(s);
+    }
+    std::string error;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_FALSE(eng::sdl::WritePng(s, dir.path / "no/such/folder/out.png", error));
+    EXPECT_FALSE(error.empty());
+    SDL_FreeSurface(s);
+}
+
+// --- pictures decoded together ----------------------------------------------------------
+
+class FirstFrame : public render_test::EngineTest {};
+
+TEST_F(FirstFrame, ManyNewPicturesAreDecodedTogetherAndAllDrawn) {
+    // Twelve bricks new in one frame, one picture twice, and one that is not a picture.
+    const char* names[] = {"2",   "4",   "8",   "16",   "32",   "64",
+                           "128", "256", "512", "1024", "2048", "4096"};
+    std::vector<eng::Node*> bricks;
+    for (int i = 0; i < 12; ++i) {
+        const eng::Vec2 pos{-240.0f + 160 * (i % 4), 400.0f - 250 * (i / 4)};
+        bricks.push_back(
+            AddImage(names[i], pos, {202, 202}, {1, 1, 1, 1}, std::string("UI/Crop/") + names[i]));
+    }
+    AddImage("Again", {0, -400}, {202, 202}, {1, 1, 1, 1}, "UI/Crop/2");
+    eng::Node* ghost = AddImage("Ghost", {240, -400}, {100, 100}, {0, 0, 1, 1});
+    ghost->GetComponent<eng::Image>()->SetSprite(std::make_shared<eng::Sprite>(
+        "UI/Nowhere/x", render_test::SourceDir() / "data/skins/pictures.json", 10, 10));
+
+    int reports = 0;
+    eng::log::SetSink([&](eng::log::Level, std::string_view m) {
+        if (m.find("pictures.json") != std::string_view::npos) ++reports;
+    });
+    eng::sdl::SoftwareRenderer r(640, 1136);
+    r.Draw(scene());
+    r.Draw(scene());
+    eng::log::SetSink({});
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(r.drawer()->textureCount(), 13u);  // one per picture, the broken one included
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(names[i]);
+        const auto png =
+            LoadPicture(render_test::AssetDir() / "UI/Crop" / (std::string(names[i]) + ".png"));
+        ASSERT_TRUE(png.ok());
+        const eng::Vec3 p = bricks[i]->localPosition();
+        // Drawn at its own size: a pixel of the face above the digits is the picture's own.
+        const auto want = png.At(101, 41);
+        ASSERT_EQ(want.a, 255);
+        EXPECT_TRUE(
+            Near(ToRgba(r.PixelAt(static_cast<int>(320 + p.x), static_cast<int>(568 - p.y - 60))),
+                 want, 1));
+    }
+    EXPECT_TRUE(Near(ToRgba(r.PixelAt(320 + 240, 568 + 400)), {0, 0, 255, 255}, 1));
+}
+
+TEST_F(FirstFrame, HiddenPicturesWaitUntilTheyAreShown) {
+    eng::Node* shown = AddImage("Shown", {-100, 0}, {202, 202}, {1, 1, 1, 1}, "UI/Crop/2");
+    eng::Node* hidden = AddImage("Hidden", {100, 0}, {202, 202}, {1, 1, 1, 1}, "UI/Crop/4");
+    eng::Node* clear = AddImage("Clear", {100, 300}, {202, 202}, {1, 1, 1, 0}, "UI/Crop/8");
+    AddImage("Also", {-100, 300}, {202, 202}, {1, 1, 1, 1}, "UI/Crop/16");
+    hidden->SetActive(false);
+    eng::sdl::SoftwareRenderer r(640, 1136);
+    r.Draw(scene());
+    EXPECT_EQ(r.drawer()->textureCount(), 2u);
+    hidden->SetActive(true);
+    clear->GetComponent<eng::Image>()->SetColor({1, 1, 1, 1});
+    r.Draw(scene());
+    EXPECT_EQ(r.drawer()->textureCount(), 4u);
+    (void)shown;
+}
+
+// --- the font note ------------------------------------------------------------------------
+
+// A software renderer of our own, for text caches made by the test.
+struct Canvas {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    ~Canvas() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
+TEST(FontNote, ReadsBackWhatWasWrittenAndRejectsWhatCannotBeUsed) {
+    TempDir dir;
+    const auto font = eng::sdl::FindTextFont();
+    if (!font) GTEST_SKIP() << "no font installed";
+    const fs::path note = dir.path / "deeper" / "text-font.txt";
+    ASSERT_TRUE(eng::sdl::WriteFontNote(note, *font));  // the folder is made
+    EXPECT_EQ(eng::sdl::ReadFontNote(note), font);
+
+    auto write = [&](const std::string& text) { std::ofstream(note, std::ios::trunc) << text; };
+    const std::string json = (render_test::SourceDir() / "data/skins/pictures.json").string();
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case bad[] = {
+        {"font gone", "/nonexistent/font.ttf\n0\n"},
+        {"not a font file", json + "\n0\n"},
+        {"no face number", font->path + "\n"},
+        {"negative face number", font->path + "\n-1\n"},
+        {"empty", ""},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.what);
+        write(c.text);
+        EXPECT_EQ(eng::sdl::ReadFontNote(note), std::nullopt);
+    }
+    EXPECT_EQ(eng::sdl::ReadFontNote(dir.path / "none.txt"), std::nullopt);
+    EXPECT_FALSE(eng::sdl::WriteFontNote(note, {"two\nlines.ttf", 0}));
+}
+
+TEST(FontNote, WithoutANoteFontconfigIsAskedAndTheAnswerNoted) {
+    render_test::UseDummyDrivers();
+    const auto font = eng::sdl::FindTextFont();
+    if (!font) GTEST_SKIP() << "no font installed";
+    TempDir dir;
+    const fs::path note = dir.path / "text-font.txt";
+    Canvas canvas;
+    ASSERT_NE(canvas.renderer, nullptr);
+    {
+        eng::sdl::TextCache cache(canvas.renderer, note);
+        EXPECT_TRUE(cache.hasFont());
+        EXPECT_EQ(cache.fontPath(), font->path);
+    }
+    EXPECT_EQ(eng::sdl::ReadFontNote(note), font);
+}
+
+TEST(FontNote, TheNotedFontIsUsedAtOnceAndFontconfigRenewsTheNote) {
+    render_test::UseDummyDrivers();
+    const auto font = eng::sdl::FindTextFont();
+    // Another installed font, standing for the one found on an earlier start.
+    const auto other = eng::sdl::FindFont("DejaVu Sans");
+    if (!font || !other || other == font) GTEST_SKIP() << "needs two installed fonts";
+    TempDir dir;
+    const fs::path note = dir.path / "text-font.txt";
+    ASSERT_TRUE(eng::sdl::WriteFontNote(note, *other));
+    Canvas canvas;
+    {
+        eng::sdl::TextCache cache(canvas.renderer, note);
+        // Known before any lookup: the first frame does not wait for fontconfig.
+        EXPECT_EQ(cache.fontPath(), other->path);
+        cache.CheckFontNote();
+        eng::sdl::TextLook look;
+        EXPECT_NE(cache.Get("12", look, 0), nullptr);
+        EXPECT_EQ(cache.fontPath(), other->path);  // texts keep their face for the run
+    }
+    // The next start takes what fontconfig says now.
+    EXPECT_EQ(eng::sdl::ReadFontNote(note), font);
+    {
+        eng::sdl::TextCache cache(canvas.renderer, note);
+        EXPECT_EQ(cache.fontPath(), font->path);
+    }
+}
+
+TEST(FontNote, OneFaceDrawsEverySizeAndWeight) {
+    render_test::UseDummyDrivers();
+    Canvas canvas;
+    eng::sdl::TextCache cache(canvas.renderer);
+    if (!cache.hasFont()) GTEST_SKIP() << "no font installed";
+    // Heights grow with the size, whatever came before; bold is wider than regular.
+    int lastHeight = 0;
+    for (int size : {12, 24, 48, 96}) {
+        eng::sdl::TextLook look;
+        look.pixelSize = size;
+        const auto* e = cache.Get("Ag", look, 0);
+        ASSERT_NE(e, nullptr);
+        ASSERT_NE(e->texture, nullptr);
+        EXPECT_GT(e->height, lastHeight);
+        lastHeight = e->height;
+    }
+    eng::sdl::TextLook regular, bold;
+    regular.pixelSize = bold.pixelSize = 40;
+    bold.bold = true;
+    const int wRegular = cache.Get("mmmm", regular, 0)->width;
+    const int wBold = cache.Get("mmmm", bold, 0)->width;
+    EXPECT_GT(wBold, wRegular);
+    // Rendered again after the bold one: regular again.
+    cache.Sweep(100000, 0);
+    ASSERT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.Get("mmmm", regular, 0)->width, wRegular);
+}
+
+// --- the window ---------------------------------------------------------------------------
+
+TEST(WindowStartup, SoundAndRumbleWaitForTheFirstFrame) {
+    render_test::UseDummyDrivers();
+    auto b = eng::sdl::SdlBackend::Create({"test", 450, 800});
+    if (!b) GTEST_SKIP() << "SDL dummy video driver unavailable";
+    eng::sdl::SdlBackend* window = b.get();
+    eng::EngineConfig config;
+    config.platform = std::make_unique<eng::RecordingPlatform>();
+    eng::Engine engine(std::move(b), std::move(config));
+    auto* audio = dynamic_cast<eng::sdl::SdlAudio*>(&engine.audio());
+    ASSERT_NE(audio, nullptr);
+    engine.scene().CreateNode("Bg")->AddComponent<eng::Image>()->SetColor({1, 0, 0, 1});
+    engine.Step();  // drawn, not yet on screen
+    EXPECT_EQ(window->presentedFrames(), 0u);
+    EXPECT_FALSE(audio->tried());
+    window->WaitUntil(window->Now());  // on screen; the rest of the start-up follows
+    EXPECT_EQ(window->presentedFrames(), 1u);
+    EXPECT_TRUE(audio->tried());
+}
+
+TEST(WindowStartup, AnEarlyCueOpensTheSoundAtOnce) {
+    render_test::UseDummyDrivers();
+    auto b = eng::sdl::SdlBackend::Create({"test", 450, 800});
+    if (!b) GTEST_SKIP() << "SDL dummy video driver unavailable";
+    eng::Engine engine(std::move(b));
+    auto* audio = dynamic_cast<eng::sdl::SdlAudio*>(&engine.audio());
+    ASSERT_NE(audio, nullptr);
+    EXPECT_FALSE(audio->tried());
+    audio->Play("Audio/win", 1);
+    EXPECT_TRUE(audio->tried());
+}
+
+TEST(WindowStartup, TheComposeSettingIsLeftAsItWas) {
+    render_test::UseDummyDrivers();
+    for (const char* before : {static_cast<const char*>(nullptr), "/home/someone/.XCompose"}) {
+        SCOPED_TRACE(before ? before : "unset");
+        if (before)
+            setenv("XCOMPOSEFILE", before, 1);
+        else
+            unsetenv("XCOMPOSEFILE");
+        auto b = eng::sdl::SdlBackend::Create({"test", 450, 800});
+        if (!b) GTEST_SKIP() << "SDL dummy video driver unavailable";
+        const char* after = std::getenv("XCOMPOSEFILE");
+        if (before) {
+            ASSERT_NE(after, nullptr);
+            EXPECT_STREQ(after, before);
+        } else {
+            EXPECT_EQ(after, nullptr);
+        }
+    }
+    unsetenv("XCOMPOSEFILE");
+}
+
+}  // namespace
