@@ -65,15 +65,18 @@ void Pass(const Grid& g, PassScratch& s, int lastColumn) {
     // whether any two equal bricks touch at all; only a board with an over-limit number or a
     // pair needs the walks below. The cells below and to the right of every brick are on the
     // grid (padding included) and empty ones hold 0, so the sweep needs no bounds.
-    int highest = 0;
+    int highest = s.highest;
     int pairs = 0;
-    for (int c = 0; c < kColumnCount; ++c) {
-        const int* col = g.Column(c);
-        const int* right = col + stride;
-        for (int i = 0; i < g.height[c]; ++i) {
-            const int n = col[i];
-            highest = std::max(highest, n);
-            pairs |= (n > 0) & ((n == col[i + 1]) | (n == right[i]));
+    if (s.whole) {
+        highest = 0;
+        for (int c = 0; c < kColumnCount; ++c) {
+            const int* col = g.Column(c);
+            const int* right = col + stride;
+            for (int i = 0; i < g.height[c]; ++i) {
+                const int n = col[i];
+                highest = std::max(highest, n);
+                pairs |= (n > 0) & ((n == col[i + 1]) | (n == right[i]));
+            }
         }
     }
     if (highest > kMaxValue) {
@@ -93,22 +96,47 @@ void Pass(const Grid& g, PassScratch& s, int lastColumn) {
         return;
     }
     s.maxNumber = highest;
-    if (!pairs) return;
+    if (s.whole && !pairs) return;
 
     // Weights: the number of equal neighbours.
-    for (int c = 0; c < kColumnCount; ++c) {
-        const int first = g.Cell(c, 0);
-        for (int k = first; k < first + g.height[c]; ++k) {
-            const int n = cells[k];
-            const int w = n > 0 ? (cells[k - 1] == n) + (cells[k + 1] == n) +
-                                      (cells[k - stride] == n) + (cells[k + stride] == n)
-                                : 0;
-            s.weight[k] = w;
-            s.action[k] = Action::Rest;
-            s.dir[k] = Dir::None;
-            if (w > 0) s.changeList.push_back(k);
+    const auto weigh = [&](int k) {
+        const int n = cells[k];
+        const int w = n > 0 ? (cells[k - 1] == n) + (cells[k + 1] == n) + (cells[k - stride] == n) +
+                                  (cells[k + stride] == n)
+                            : 0;
+        s.weight[k] = w;
+        s.action[k] = Action::Rest;
+        s.dir[k] = Dir::None;
+        if (w > 0) s.changeList.push_back(k);
+    };
+    if (s.whole) {
+        for (int c = 0; c < kColumnCount; ++c) {
+            const int first = g.Cell(c, 0);
+            for (int k = first; k < first + g.height[c]; ++k) weigh(k);
         }
+    } else {
+        // Only the dirty bricks and their equal neighbours can weigh anything. Cell numbers
+        // grow in walk order (column by column, top down), so sorted they are the walk.
+        auto& cand = s.candidates;
+        cand.clear();
+        NewStamp(s);
+        const auto note = [&](int k) {
+            if (s.marks[k] == s.stamp) return;
+            s.marks[k] = s.stamp;
+            cand.push_back(k);
+        };
+        const int offsets[4] = {-stride, -1, 1, stride};
+        for (const int d : s.dirty) {
+            const int n = cells[d];
+            if (n <= 0) continue;
+            note(d);
+            for (const int o : offsets)
+                if (cells[d + o] == n) note(d + o);
+        }
+        std::sort(cand.begin(), cand.end());
+        for (const int k : cand) weigh(k);
     }
+    if (s.changeList.empty()) return;
 
     // Decisions, in walk order. Weights are read as they stand, so a centre decided earlier
     // in this walk is seen with its chain count already added.
@@ -256,6 +284,7 @@ void ResolvePass(const Board& board, int lastColumn, PassPlan& plan) {
     const Grid& g = plan.grid;
     PassScratch& s = plan.scratch;
     plan.grid.Load(board, 0);
+    s.whole = true;
     Pass(g, s, lastColumn);
 
     plan.maxNumber = s.maxNumber;
@@ -294,26 +323,38 @@ int ChainCount(const Board& board, const std::array<std::vector<BrickPlan>, kCol
     return Chain(g, s, g.Cell(self.column, self.index));
 }
 
+bool LandsAlone(const GridState& state, int column, int value) {
+    // On a settled board only the new brick can have an equal neighbour: above it, or beside
+    // it (nothing is below). Its slot is inside the grid, whose empty cells hold 0.
+    if (!state.settled || value > kMaxValue || column < 0 || column >= kColumnCount) return false;
+    if (value <= 0) return true;
+    const Grid& g = state.board;
+    const int* slot = g.Column(column) + g.height[column];
+    return slot[-1] != value && slot[-g.stride] != value && slot[g.stride] != value;
+}
+
 ShotOutcome SimulateShot(GridState& state, int column, int value, const ShotParams& params,
                          PassScratch& s) {
     ShotOutcome out;
     if (column < 0 || column >= kColumnCount) return out;
     Grid& g = state.board;
+    const bool alone = LandsAlone(state, column, value);
     g.Push(column, value);
-    out.animSeconds = 0.5f;  // the flight into the slot
+    out.animSeconds = kFlightSeconds;
     state.downValue = std::max(0.0f, state.downValue - params.hitValue);
-
-    // On a settled board only the new brick can have an equal neighbour (above it, or beside
-    // it); when it has none, the first pass finds nothing and the shot is over.
-    if (state.settled && value <= kMaxValue) {
-        const int* at = g.Column(column) + g.height[column] - 1;
-        if (value <= 0 || (at[-1] != value && at[-g.stride] != value && at[g.stride] != value)) {
-            state.highest = std::max(state.highest, value);
-            out.maxNumber = state.highest;
-            return out;
-        }
+    if (alone) {
+        // The first pass would find nothing: the shot is over.
+        state.highest = std::max(state.highest, value);
+        out.maxNumber = state.highest;
+        return out;
     }
 
+    // A settled board has no equal neighbours but those of the new brick.
+    s.whole = !state.settled;
+    if (state.settled) {
+        s.dirty.assign(1, g.Cell(column, g.height[column] - 1));
+        s.highest = std::max(state.highest, value);
+    }
     for (;;) {
         Pass(g, s, column);
         if (s.overLimit) {
@@ -337,6 +378,7 @@ ShotOutcome SimulateShot(GridState& state, int column, int value, const ShotPara
             out.bonus = true;
             ++out.passes;
             out.animSeconds += 0.2f + longest + 0.2f + 0.5f;
+            s.whole = true;
             continue;
         }
         if (s.changeList.empty()) {
@@ -347,6 +389,12 @@ ShotOutcome SimulateShot(GridState& state, int column, int value, const ShotPara
         }
         ++out.passes;
         out.animSeconds += 1.0f;  // one move, then the closing-up
+        // Every two equal neighbours the pass found had a mover (now gone) or a centre (now
+        // grown); any pair left over involves a brick that grew or moved up. Those are the
+        // next pass's dirty cells.
+        s.whole = false;
+        s.dirty.clear();
+        s.highest = 0;
         for (int c = 0; c < kColumnCount; ++c) {
             const int first = g.Cell(c, 0);
             int* col = g.Column(c);
@@ -355,6 +403,7 @@ ShotOutcome SimulateShot(GridState& state, int column, int value, const ShotPara
                 const Action a = s.action[first + i];
                 if (a == Action::Move) continue;
                 int n = col[i];
+                if (a == Action::Centre || keep != i) s.dirty.push_back(first + keep);
                 if (a == Action::Centre) {
                     const int grown = AppliedNumber(n, s.weight[first + i]);
                     if (grown != n) {
@@ -368,11 +417,13 @@ ShotOutcome SimulateShot(GridState& state, int column, int value, const ShotPara
                     }
                     n = grown;
                 }
+                s.highest = std::max(s.highest, n);
                 col[keep++] = n;
             }
             std::fill(col + keep, col + g.height[c], 0);
             g.height[c] = keep;
         }
+        for (const int k : s.changeList) s.action[k] = Action::Rest;
     }
     return out;
 }

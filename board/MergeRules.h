@@ -22,6 +22,8 @@ inline constexpr int kBonusMarker = -1;       // left behind by the bonus clear-
 inline constexpr int kNumberCeiling = 1 << 30;
 // Numbers 2, 4, ... 8192: the merge counters and draw weights have one entry each.
 inline constexpr int kValueCount = 13;
+// Seconds a shot flies before it lands in its slot.
+inline constexpr float kFlightSeconds = 0.5f;
 
 // Direction a brick moves into its neighbour; the values are those of Brick::MoveToCombine.
 enum class Dir : int { None = 0, Left = 1, Right = 2, Up = 3, Down = 4 };
@@ -67,9 +69,10 @@ struct Grid {
     void Push(int column, int number);
 };
 
-// The working buffers of a pass over a Grid, one entry per cell. Weights, actions and
-// directions are written for every brick by a pass that finds equal neighbours; a pass with
-// an empty change list leaves them as they were.
+// The working buffers of a pass over a Grid, one entry per cell. A pass writes the weight,
+// action and direction of every brick it looks at that could have an equal neighbour; the
+// others keep theirs. Actions are Rest everywhere but on the change list of the last pass
+// (a simulation puts those back once it has played them).
 struct PassScratch {
     std::vector<int> weight;
     std::vector<Action> action;
@@ -77,6 +80,14 @@ struct PassScratch {
     // Chain-count visits: a cell is visited by the current count when it holds `stamp`.
     std::vector<uint32_t> marks;
     uint32_t stamp = 0;
+
+    // What the pass must look at: the whole board, or (`whole` false) a board on which
+    // every two equal neighbours include a cell of `dirty` and whose highest number is
+    // `highest`. A simulation knows that much after every pass it played.
+    bool whole = true;
+    std::vector<int> dirty;
+    int highest = 0;
+    std::vector<int> candidates;  // scratch of a partial pass
 
     // Outcome of the last pass, as in PassPlan, with cell numbers for slots.
     int maxNumber = 0;
@@ -185,6 +196,11 @@ struct GridState {
     void Load(const SimState& s, int spareRows = 1);
     void Store(SimState& s) const;
 };
+
+// Whether a brick of `value` shot into `column` of `state` comes to rest without an equal
+// neighbour on a board known to be settled: the shot then only adds the brick, and no pass
+// finds anything to do. False whenever the board is not known to be settled.
+bool LandsAlone(const GridState& state, int column, int value);
 
 // The same simulation on a GridState; `scratch` holds the passes' working buffers.
 ShotOutcome SimulateShot(GridState& state, int column, int value, const ShotParams& params,

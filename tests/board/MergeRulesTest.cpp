@@ -156,4 +156,63 @@ TEST(MergeRules, CrowdedBoardEnds) {
     EXPECT_GE(out.merges, 1);
 }
 
+// The shot simulation looks only at the bricks a pass can have changed. Played against
+// whole-board passes on many random boards, it must end on the same board and score. The
+// bonus clear-out is left to the tests above: `bonus` says the board reached it.
+Board SettleByWholePasses(Board b, int column, int& score, bool& bonus) {
+    PassPlan plan;
+    for (;;) {
+        ResolvePass(b, column, plan);
+        bonus = plan.overLimit;
+        if (plan.overLimit || !plan.changed()) return b;
+        for (int c = 0; c < kColumnCount; ++c) {
+            std::vector<int> kept;
+            for (size_t i = 0; i < b[c].size(); ++i) {
+                const BrickPlan& p = plan.bricks[c][i];
+                if (p.action == Action::Move) continue;
+                int n = b[c][i];
+                if (p.action == Action::Centre) {
+                    const int grown = AppliedNumber(n, p.weight);
+                    if (grown != n) score += MergeScore(grown);
+                    n = grown;
+                }
+                kept.push_back(n);
+            }
+            b[c] = kept;
+        }
+    }
+}
+
+TEST(MergeRules, ShotSimulationAgreesWithWholeBoardPasses) {
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        SimState s;
+        for (auto& col : s.board) {
+            col.resize(next(7));
+            for (int& n : col) n = 2 << next(5);  // 2..32: many equal neighbours
+        }
+        int expectedScore = 0;
+        bool bonus = false;
+        s.board = SettleByWholePasses(s.board, 2, expectedScore, bonus);
+        if (bonus) continue;
+        // A few shots in a row, each onto the board the last one left.
+        for (int shot = 0; shot < 6; ++shot) {
+            const int column = static_cast<int>(next(kColumnCount));
+            const int value = 2 << next(5);
+            Board expected = s.board;
+            expected[column].push_back(value);
+            int gained = 0;
+            expected = SettleByWholePasses(expected, column, gained, bonus);
+            if (bonus) break;
+            const ShotOutcome out = SimulateShot(s, column, value);
+            ASSERT_EQ(s.board, expected) << "round " << round << ", shot " << shot;
+            ASSERT_EQ(out.scoreGained, gained) << "round " << round << ", shot " << shot;
+        }
+    }
+}
+
 }  // namespace
