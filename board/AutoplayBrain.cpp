@@ -26,10 +26,27 @@ struct GridColumns {
     const MergeRules::Grid& g;
     int height(int c) const { return g.height[c]; }
     const int* column(int c) const { return g.Column(c); }
+    // Also below a column's bricks, down to the row under the tallest: empty cells hold 0.
+    int at(int c, int i) const { return g.Column(c)[i]; }
 };
 
 int Log2(int n) {
     return n > 0 ? std::bit_width(static_cast<unsigned>(n)) - 1 : 0;
+}
+
+// The terms of Evaluate (see ForEachTerm).
+//
+// A small brick held above a bigger one is buried, and costs by how many doublings it is below.
+int BuriedTerm(int above, int below) {
+    return above > 0 && below > 0 && above < below ? -(Log2(below) - Log2(above)) * 20 : 0;
+}
+// A marker is dead weight wherever it is (but as the last brick of its column).
+int MarkerTerm(int number) {
+    return number < 0 ? -30 : 0;
+}
+// Side by side at the same index, one the double of the other: a chain waiting to happen.
+int PairTerm(int l, int r) {
+    return l > 0 && r > 0 && (l == 2 * r || r == 2 * l) ? 6 : 0;
 }
 
 template <class B>
@@ -158,50 +175,159 @@ double MissionProgressOn(const B& b, const std::array<int, MergeRules::kValueCou
     return parts > 0 ? sum / parts : 0;
 }
 
+bool LostAt(int tallest, float downValue, float extraSink) {
+    return downValue + extraSink + AutoplayBrain::kBrickSize * static_cast<float>(tallest) >=
+           AutoplayBrain::kFailDepth;
+}
+
 template <class B>
 bool LostOn(const B& b, float downValue, float extraSink) {
-    const size_t h = static_cast<size_t>(Tallest(b));
-    return downValue + extraSink + AutoplayBrain::kBrickSize * static_cast<float>(h) >=
-           AutoplayBrain::kFailDepth;
+    return LostAt(Tallest(b), downValue, extraSink);
+}
+
+// Evaluate's value is the room left, less the danger-zone cost, then a run of whole-number
+// terms (column heights, buried bricks, markers, pairs), then the mission's share. The terms,
+// in the order they are added, each given to `add` (some are 0).
+template <class B, class F>
+void ForEachTerm(const B& b, F&& add) {
+    for (int c = 0; c < MergeRules::kColumnCount; ++c) {
+        const int* col = b.column(c);
+        const int height = b.height(c);
+        add(-4 * height * height);
+        for (int i = 0; i + 1 < height; ++i) {
+            add(BuriedTerm(col[i], col[i + 1]));
+            add(MarkerTerm(col[i]));
+        }
+        if (c + 1 < MergeRules::kColumnCount) {
+            const int* right = b.column(c + 1);
+            const int n = std::min(height, b.height(c + 1));
+            for (int i = 0; i < n; ++i) add(PairTerm(col[i], right[i]));
+        }
+    }
+}
+
+struct TermSum {
+    int64_t sum = 0;
+    int64_t magnitude = 0;  // the sum of the terms' absolute values
+
+    void Add(int term) {
+        sum += term;
+        magnitude += term < 0 ? -term : term;
+    }
+};
+
+template <class B>
+TermSum SumTerms(const B& b) {
+    TermSum t;
+    ForEachTerm(b, [&](int term) { t.Add(term); });
+    return t;
+}
+
+// Whether adding the terms to `v` one at a time gives exactly v + their sum. It does when v is
+// a multiple of 2^-30 and |v| plus the terms' magnitude stays below 2^22: every partial sum is
+// then a multiple of 2^-30 below 2^23, which a double holds exactly, so no step rounds. The
+// room is such a number unless the danger-zone cost (or a sink below 2^-7) brought in
+// finer bits.
+bool AddsExactly(double v, int64_t magnitude) {
+    if (!(std::fabs(v) + static_cast<double>(magnitude) < 0x1p22)) return false;
+    const double scaled = v * 0x1p30;  // exact: a power of two, far from overflow
+    return scaled == static_cast<double>(static_cast<int64_t>(scaled));
+}
+
+constexpr double kDangerZone = 2 * AutoplayBrain::kBrickSize;
+
+// Evaluate from its parts: the tallest column, the sink, `addTerms(v)` that adds the board's
+// terms to v, and the mission progress (a callable, asked only for a board that is not lost).
+template <class AddTerms, class Progress>
+double ValueOf(int tallest, float downValue, float sink, AddTerms&& addTerms, Progress&& progress) {
+    const double room = AutoplayBrain::kFailDepth -
+                        AutoplayBrain::kBrickSize * static_cast<double>(tallest) -
+                        (downValue + sink);
+    if (room <= 0) return kLost + room;
+
+    double v = room;
+    if (room < kDangerZone) v -= (kDangerZone - room) * (kDangerZone - room) * 0.05;
+    addTerms(v);
+    v += 2000 * progress();
+    return v;
 }
 
 template <class B>
 double EvaluateOn(const B& b, float downValue,
                   const std::array<int, MergeRules::kValueCount>& produced,
                   const AutoplayView& view, float sinkDuringShot) {
-    const size_t hmax = static_cast<size_t>(Tallest(b));
-    const double room = AutoplayBrain::kFailDepth -
-                        AutoplayBrain::kBrickSize * static_cast<double>(hmax) -
-                        (downValue + sinkDuringShot);
-    if (room <= 0) return kLost + room;
-
-    double v = room;
-    constexpr double kDangerZone = 2 * AutoplayBrain::kBrickSize;
-    if (room < kDangerZone) v -= (kDangerZone - room) * (kDangerZone - room) * 0.05;
-
-    for (int c = 0; c < MergeRules::kColumnCount; ++c) {
-        const int* col = b.column(c);
-        const int height = b.height(c);
-        const double h = static_cast<double>(height);
-        v -= h * h * 4;
-        for (int i = 0; i + 1 < height; ++i) {
-            const int lo = col[i], hi = col[i + 1];
-            if (lo > 0 && hi > 0 && lo < hi) v -= (Log2(hi) - Log2(lo)) * 20.0;
-            // A marker is dead weight wherever it is.
-            if (lo < 0) v -= 30;
-        }
-        if (c + 1 < MergeRules::kColumnCount) {
-            const int* right = b.column(c + 1);
-            const int n = std::min(height, b.height(c + 1));
-            for (int i = 0; i < n; ++i) {
-                const int l = col[i], r = right[i];
-                if (l > 0 && r > 0 && (l == 2 * r || r == 2 * l)) v += 6;
-            }
-        }
-    }
-    v += 2000 * MissionProgressOn(b, produced, view.mission);
-    return v;
+    return ValueOf(
+        Tallest(b), downValue, sinkDuringShot,
+        [&](double& v) {
+            // Adding 0 would leave v as it is but for the sign of a zero; it is not added.
+            ForEachTerm(b, [&](int term) {
+                if (term != 0) v += term;
+            });
+        },
+        [&] { return MissionProgressOn(b, produced, view.mission); });
 }
+
+// Most answers to the next draw land a brick next to no equal one on a settled board: the
+// board then only gains that brick, and the answer's value follows from the sum of the
+// board's terms and the few that the brick changes, without playing the shot or walking the
+// board. Only without a mission (its progress would need the board walked) and only when the
+// sum adds exactly (AddsExactly); otherwise Value says no and the shot is played.
+class Shortcut {
+public:
+    Shortcut(const GridState& from, const AutoplayView& view)
+        : from_(from),
+          board_{from.board},
+          on_(view.mission.type == 0 && from.settled),
+          tallest_(Tallest(board_)),
+          terms_(on_ ? SumTerms(board_) : TermSum{}),
+          // As SimulateShot and Play have them for a shot that only flies.
+          downValue_(std::max(0.0f, from.downValue - view.params.hitValue)),
+          sink_(MergeRules::kFlightSeconds * view.downSpeed * 6) {}
+
+    // The value of shooting `number` into `column`, as Play and Value would give it.
+    bool Value(int column, int number, double& value) const {
+        if (!on_ || !MergeRules::LandsAlone(from_, column, number)) return false;
+        const int h = board_.height(column);
+        TermSum t = terms_;
+        t.Add(-4 * (2 * h + 1));  // the column's height term, 4h^2, becomes 4(h+1)^2
+        if (h > 0) {
+            // The brick above it is no longer the last of its column.
+            const int above = board_.at(column, h - 1);
+            t.Add(BuriedTerm(above, number));
+            t.Add(MarkerTerm(above));
+        }
+        // Beside it: 0 where the neighbouring column is not as deep, which pairs with nothing.
+        if (column > 0) t.Add(PairTerm(board_.at(column - 1, h), number));
+        if (column + 1 < MergeRules::kColumnCount)
+            t.Add(PairTerm(number, board_.at(column + 1, h)));
+        const int tallest = std::max(tallest_, h + 1);
+        // No mission: never won, and no progress.
+        if (LostAt(tallest, downValue_, sink_)) {
+            value = kLost;
+            return true;
+        }
+        bool exact = true;
+        value = ValueOf(
+            tallest, downValue_, sink_,
+            [&](double& v) {
+                if (AddsExactly(v, t.magnitude))
+                    v += static_cast<double>(t.sum);
+                else
+                    exact = false;
+            },
+            [] { return 0.0; });
+        return exact;
+    }
+
+private:
+    const GridState& from_;
+    GridColumns board_;
+    bool on_;
+    int tallest_;
+    TermSum terms_;
+    float downValue_;
+    float sink_;
+};
 
 }  // namespace
 
@@ -267,14 +393,16 @@ AutoplayBrain::Choice AutoplayBrain::Choose(const AutoplayView& view) {
                 after_ = first.state;
                 after_.downValue += first.sink;
                 const GridState& after = after_;
+                const Shortcut quick(after, view);
                 for (const auto& d : view.draws) {
                     if (d.Per <= 0 || d.Value > MergeRules::kMaxValue) continue;
                     double answer = kLost;
                     for (int c2 = 0; c2 < MergeRules::kColumnCount; ++c2) {
-                        Play(after, c2, d.Value, view, second);
-                        const double a = second.wins   ? kWin
-                                         : second.lost ? kLost
-                                                       : Value(second, view);
+                        double a;
+                        if (!quick.Value(c2, d.Value, a)) {
+                            Play(after, c2, d.Value, view, second);
+                            a = second.wins ? kWin : second.lost ? kLost : Value(second, view);
+                        }
                         answer = std::max(answer, a);
                     }
                     expected += answer * d.Per;
