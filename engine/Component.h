@@ -6,6 +6,7 @@
 namespace eng {
 
 class Node;
+class OpacityGroup;
 
 class Component {
 public:
@@ -33,6 +34,12 @@ public:
     // Template cloning copies engine widgets; game components return nullptr and are attached
     // by the code that clones the template.
     virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+
+    // Asked by the pointer walk for every component of every shown node on each press, so
+    // answered by a virtual call rather than by casts: whether this component makes its node
+    // a target of pointer presses, and the opacity group it is, if it is one.
+    virtual bool TakesPointer() const { return false; }
+    virtual const OpacityGroup* AsOpacityGroup() const { return nullptr; }
 
 private:
     friend class Node;

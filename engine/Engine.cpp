@@ -48,20 +48,22 @@ struct Hit {
 };
 
 bool TakesPointer(const Node& n) {
-    for (auto& c : n.components()) {
-        if (!c->enabled()) continue;
-        if (auto* img = dynamic_cast<const Image*>(c.get()); img && img->raycastTarget())
-            return true;
-        if (auto* txt = dynamic_cast<const Text*>(c.get()); txt && txt->raycastTarget())
-            return true;
-    }
+    for (auto& c : n.components())
+        if (c->enabled() && c->TakesPointer()) return true;
     return false;
+}
+
+// The node's first opacity group, as GetComponent<OpacityGroup> finds it.
+const OpacityGroup* GroupOf(const Node& n) {
+    for (auto& c : n.components())
+        if (const OpacityGroup* g = c->AsOpacityGroup()) return g;
+    return nullptr;
 }
 
 // Walks the draw order backwards (children after their parent, later siblings on top).
 bool HitTest(Node& n, Vec2 p, bool interactable, Hit& out) {
     if (!n.activeSelf() || n.destroyed()) return false;
-    if (auto* g = n.GetComponent<OpacityGroup>(); g && g->enabled()) {
+    if (auto* g = GroupOf(n); g && g->enabled()) {
         if (!g->blocksRaycasts()) return false;
         if (!g->interactable()) interactable = false;
     }

@@ -17,6 +17,7 @@ public:
     // Whether the image takes pointer presses (hit tests for buttons and scroll views).
     bool raycastTarget() const { return raycast_; }
     void SetRaycastTarget(bool on) { raycast_ = on; }
+    bool TakesPointer() const override { return raycast_; }
     // Sets the node's size to the sprite's pixel size.
     void SetNativeSize();
 

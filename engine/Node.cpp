@@ -14,6 +14,11 @@ namespace {
 // cos/sin of an angle in degrees, exact at quarter turns so that a node turned by 90 or 180
 // degrees maps grid points onto grid points.
 void CosSin(float degrees, float& c, float& s) {
+    // Nearly every node is unturned; spare them the fmod.
+    if (degrees == 0) {
+        c = 1, s = 0;
+        return;
+    }
     double d = std::fmod(double(degrees), 360.0);
     if (d < 0) d += 360.0;
     if (d == 0) {

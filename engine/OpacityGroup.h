@@ -11,6 +11,7 @@ public:
     void SetAlpha(float a);
     bool interactable() const { return interactable_; }
     void SetInteractable(bool on) { interactable_ = on; }
+    const OpacityGroup* AsOpacityGroup() const override { return this; }
     bool blocksRaycasts() const { return blocks_; }
     void SetBlocksRaycasts(bool on) { blocks_ = on; }
 

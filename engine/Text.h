@@ -27,6 +27,7 @@ public:
     void SetBold(bool b);
     bool raycastTarget() const { return raycast_; }
     void SetRaycastTarget(bool on) { raycast_ = on; }
+    bool TakesPointer() const override { return raycast_; }
 
     // Number of characters (UTF-8 code points) in the text.
     size_t CharacterCount() const;

@@ -299,7 +299,9 @@ void TweenManager::Impl::Apply(TweenCore& c, float p) {
         case Kind::LocalScale: {
             auto* n = static_cast<Node*>(c.object);
             // Undriven axes keep their live value, so an X and a Y move can run together.
-            Vec3 v = c.kind == Kind::WorldPos     ? n->worldPosition()
+            // A tween that drives all three needs no live value (a world one is costly).
+            Vec3 v = (c.mask & 7u) == 7u          ? Vec3{}
+                     : c.kind == Kind::WorldPos   ? n->worldPosition()
                      : c.kind == Kind::LocalScale ? n->localScale()
                                                   : n->localPosition();
             for (int i = 0; i < 3; ++i)
@@ -396,6 +398,8 @@ void TweenManager::Impl::KillCore(TweenCore& c, bool complete) {
 }
 
 void TweenManager::Impl::Compact() {
+    // Every tween in the list is alive: nothing to release or move (most frames).
+    if (alive == cores.size()) return;
     // Callbacks first, in a pass of its own: destroying a capture may run code that makes a
     // tween, which must not land in the middle of the move below.
     for (size_t i = 0; i < cores.size(); ++i)
