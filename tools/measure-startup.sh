@@ -2,23 +2,30 @@
 # How long after exec the first frame of a window reaches the screen: runs a program N times
 # under a virtual X display and prints the minimum and median, in milliseconds.
 #
-#   tools/measure-startup.sh [-n RUNS] [-b BUILD_DIR] [--cold] [--keep-data] [-- PROGRAM ARGS...]
+#   tools/measure-startup.sh [-n RUNS] [-b BUILD_DIR] [--frame N] [--cold] [--keep-data]
+#                            [-x] [-- PROGRAM ARGS...]
 #
 # Without a program, the game as a player starts it: BUILD_DIR/plinkoro into a classic game,
 # with a store and a data folder of its own (so the player's own are never touched). The
 # first run is a warm-up and not counted: it fills the file cache and the game's data folder
 # as any earlier start on the player's machine would have. --cold empties the data folder
-# before every run instead (the font found on the last start is forgotten, say).
+# before every run instead: a first start, with no store and no font note yet.
 #
-# The program reports its first frame on stderr when PLINKORO_TIMING is set (the window
-# backend does this). The time is counted from just before exec, on the wall clock, so the
-# dynamic loader's share is in it; the kernel's own count (to 10 ms) is printed beside it.
+# The program reports its first frames on stderr when PLINKORO_TIMING is set (the window
+# backend does this). --frame 2 (or 3) times a later frame instead: the game's first frame
+# is black, the board shows in its second. Times count from just before exec, on the wall
+# clock, so the dynamic loader's share is in them. The kernel's own count is printed too: it
+# has 10 ms ticks and starts at the fork of the shell that execs the program, so it reads a
+# few milliseconds long.
+#
 # Without DISPLAY, or with -x, a private Xvfb is started (720x1280, 24 bit) and stopped at
-# the end; sound goes to SDL's dummy driver unless SDL_AUDIODRIVER says otherwise.
+# the end; sound goes to SDL's dummy driver unless SDL_AUDIODRIVER says otherwise. Other
+# work on the machine shows in the figures: the load average is printed before and after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=10
+frame=1
 build=${BUILD_DIR:-build}
 cold=0
 keep=0
@@ -28,10 +35,11 @@ while [[ $# -gt 0 ]]; do
         -n) runs=$2; shift 2 ;;
         -b) build=$2; shift 2 ;;
         -x) ownX=1; shift ;;
+        --frame) frame=$2; shift 2 ;;
         --cold) cold=1; shift ;;
         --keep-data) keep=1; shift ;;
         --) shift; break ;;
-        -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
         *) echo "measure-startup: unknown option $1 (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -39,6 +47,11 @@ if ! [[ $runs =~ ^[0-9]+$ ]] || (( runs < 1 )); then
     echo "measure-startup: -n wants a positive number" >&2
     exit 2
 fi
+case $frame in
+    1) mark="first frame" ;;
+    2|3) mark="frame $frame" ;;
+    *) echo "measure-startup: --frame is 1, 2 or 3" >&2; exit 2 ;;
+esac
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/measure-startup.XXXXXX")
 xpid=""
@@ -82,9 +95,9 @@ measure_once() {
     PLINKORO_TIMING=1 bash -c 'printf "%s\n" "$EPOCHREALTIME" >"$0"; exec "$@"' \
         "$stamp" "${program[@]}" >/dev/null 2>"$err" || true
     local line
-    line=$(grep -m1 '^\[timing\] first frame on screen' "$err" || true)
+    line=$(grep -m1 "^\\[timing\\] $mark on screen" "$err" || true)
     if [[ -z $line ]]; then
-        echo "measure-startup: no first frame reported; the program said:" >&2
+        echo "measure-startup: no \"$mark on screen\" reported; the program said:" >&2
         sed 's/^/  /' "$err" | tail -20 >&2
         return 1
     fi
@@ -118,7 +131,7 @@ summary() {
         }'
 }
 echo "${program[*]}"
-summary 1 "first frame after exec"
+summary 1 "$mark on screen after exec"
 summary 2 "the same by the kernel's count (10 ms ticks)"
 echo "load before: ${uptime_before#*load }"
 echo "load after:  $(uptime | sed 's/.*load //')"

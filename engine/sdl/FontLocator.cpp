@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <mutex>
 #include <system_error>
+
+#include "engine/sdl/LateLibrary.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Two system libraries keep a few bytes until process exit that no caller can free:
@@ -20,6 +21,44 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace eng::sdl {
 namespace {
+
+// The fontconfig calls made here, from the library loaded by the first lookup
+// (LateLibrary.h): the game asks on a thread, and only on a start without a font note.
+struct FcApi {
+    decltype(&FcInit) Init = nullptr;
+    decltype(&FcNameParse) NameParse = nullptr;
+    decltype(&FcConfigSubstitute) ConfigSubstitute = nullptr;
+    decltype(&FcDefaultSubstitute) DefaultSubstitute = nullptr;
+    decltype(&FcFontSort) FontSort = nullptr;
+    decltype(&FcFontSetDestroy) FontSetDestroy = nullptr;
+    decltype(&FcPatternDestroy) PatternDestroy = nullptr;
+    decltype(&FcPatternGetString) PatternGetString = nullptr;
+    decltype(&FcPatternGetCharSet) PatternGetCharSet = nullptr;
+    decltype(&FcPatternGetInteger) PatternGetInteger = nullptr;
+    decltype(&FcCharSetHasChar) CharSetHasChar = nullptr;
+};
+
+// Loaded and initialised once per process; null when fontconfig cannot be used. Its
+// default configuration is process-wide.
+const FcApi* Fontconfig() {
+    static const FcApi* api = []() -> const FcApi* {
+        static FcApi f;
+        std::string error;
+        const bool ok = LoadLate(
+            "libfontconfig.so.1",
+            {Late("FcInit", f.Init), Late("FcNameParse", f.NameParse),
+             Late("FcConfigSubstitute", f.ConfigSubstitute),
+             Late("FcDefaultSubstitute", f.DefaultSubstitute), Late("FcFontSort", f.FontSort),
+             Late("FcFontSetDestroy", f.FontSetDestroy), Late("FcPatternDestroy", f.PatternDestroy),
+             Late("FcPatternGetString", f.PatternGetString),
+             Late("FcPatternGetCharSet", f.PatternGetCharSet),
+             Late("FcPatternGetInteger", f.PatternGetInteger),
+             Late("FcCharSetHasChar", f.CharSetHasChar)},
+            error);
+        return ok && f.Init() == FcTrue ? &f : nullptr;
+    }();
+    return api;
+}
 
 bool IsScalableFile(const std::string& path) {
     auto endsWith = [&](const char* ext) {
@@ -38,39 +77,36 @@ bool IsScalableFile(const std::string& path) {
 }  // namespace
 
 std::optional<FontFile> FindFont(const std::string& pattern, std::u32string_view mustCover) {
-    // Fontconfig's default configuration is process-wide; build it once.
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = FcInit() == FcTrue; });
-    if (!ready) return std::nullopt;
+    const FcApi* fc = Fontconfig();
+    if (!fc) return std::nullopt;
 
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    FcPattern* pat = fc->NameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
     if (!pat) return std::nullopt;
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
+    fc->ConfigSubstitute(nullptr, pat, FcMatchPattern);
+    fc->DefaultSubstitute(pat);
     FcResult result = FcResultNoMatch;
-    FcFontSet* set = FcFontSort(nullptr, pat, FcFalse, nullptr, &result);
+    FcFontSet* set = fc->FontSort(nullptr, pat, FcFalse, nullptr, &result);
     std::optional<FontFile> found;
     for (int i = 0; set && i < set->nfont && !found; ++i) {
         FcPattern* font = set->fonts[i];
         FcChar8* file = nullptr;
-        if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+        if (fc->PatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) continue;
         const std::string path(reinterpret_cast<const char*>(file));
         if (!IsScalableFile(path)) continue;
         FcCharSet* chars = nullptr;
         if (!mustCover.empty()) {
-            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !chars)
+            if (fc->PatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !chars)
                 continue;
             bool all = true;
-            for (char32_t c : mustCover) all = all && FcCharSetHasChar(chars, c) == FcTrue;
+            for (char32_t c : mustCover) all = all && fc->CharSetHasChar(chars, c) == FcTrue;
             if (!all) continue;
         }
         int index = 0;
-        if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+        if (fc->PatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
         found = FontFile{path, index};
     }
-    if (set) FcFontSetDestroy(set);
-    FcPatternDestroy(pat);
+    if (set) fc->FontSetDestroy(set);
+    fc->PatternDestroy(pat);
     return found;
 }
 

@@ -2,13 +2,13 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/sdl/LateLibrary.h"
 
 namespace eng::sdl {
 
@@ -29,36 +29,22 @@ struct MixerApi {
 
 namespace {
 
-template <class F>
-bool Find(void* lib, const char* name, F& out) {
-    out = reinterpret_cast<F>(dlsym(lib, name));
-    return out != nullptr;
-}
-
-// Loaded once per process and never unloaded: its codec libraries keep global state that
-// outlives any one sound device.
+// Loaded once per process, when sound is first opened.
 const MixerApi* LoadMixer() {
     static const MixerApi* api = []() -> const MixerApi* {
-        void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            const char* why = dlerror();
-            log::Warn(std::string("no sound: cannot load SDL_mixer (") + (why ? why : "?") + ")");
-            return nullptr;
-        }
         static MixerApi m;
-        const bool all =
-            Find(lib, "Mix_OpenAudio", m.OpenAudio) && Find(lib, "Mix_CloseAudio", m.CloseAudio) &&
-            Find(lib, "Mix_Quit", m.Quit) &&
-            Find(lib, "Mix_AllocateChannels", m.AllocateChannels) &&
-            Find(lib, "Mix_LoadWAV_RW", m.LoadWAV_RW) && Find(lib, "Mix_FreeChunk", m.FreeChunk) &&
-            Find(lib, "Mix_PlayChannelTimed", m.PlayChannelTimed) &&
-            Find(lib, "Mix_HaltChannel", m.HaltChannel) && Find(lib, "Mix_Playing", m.Playing) &&
-            Find(lib, "Mix_GroupOldest", m.GroupOldest) && Find(lib, "Mix_Volume", m.Volume);
-        if (!all) {
-            log::Warn("no sound: this SDL_mixer lacks a function the game uses");
-            return nullptr;
-        }
-        return &m;
+        std::string error;
+        const bool ok =
+            LoadLate("libSDL2_mixer-2.0.so.0",
+                     {Late("Mix_OpenAudio", m.OpenAudio), Late("Mix_CloseAudio", m.CloseAudio),
+                      Late("Mix_Quit", m.Quit), Late("Mix_AllocateChannels", m.AllocateChannels),
+                      Late("Mix_LoadWAV_RW", m.LoadWAV_RW), Late("Mix_FreeChunk", m.FreeChunk),
+                      Late("Mix_PlayChannelTimed", m.PlayChannelTimed),
+                      Late("Mix_HaltChannel", m.HaltChannel), Late("Mix_Playing", m.Playing),
+                      Late("Mix_GroupOldest", m.GroupOldest), Late("Mix_Volume", m.Volume)},
+                     error);
+        if (!ok) log::Warn("no sound: " + error);
+        return ok ? &m : nullptr;
     }();
     return api;
 }

@@ -131,7 +131,7 @@ void SdlBackend::FinishStartup() {
     // Nothing the first frame shows needs sound, rumble or fontconfig: they start once it
     // is on screen (sound sooner if a cue asks for it).
     audio_->Open();
-    drawer_->texts().CheckFontNote();
+    drawer_->texts().FinishStartup();
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0) {
         hapticStarted_ = true;
         if (SDL_NumHaptics() > 0) {
@@ -310,6 +310,9 @@ void SdlBackend::PresentPending() {
     if (firstPresent_ < 0) {
         firstPresent_ = Now();
         StartupMark("first frame on screen");
+    } else if (presented_ <= 3) {
+        // The frames right after: a game's first frame may be all black.
+        StartupMark("frame " + std::to_string(presented_) + " on screen");
     }
 }
 

@@ -6,21 +6,69 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "engine/Log.h"
 #include "engine/sdl/FontLocator.h"
+#include "engine/sdl/LateLibrary.h"
 
 namespace eng::sdl {
+
+// The SDL_ttf calls made here, from the library loaded with the first text (LateLibrary.h).
+struct TtfApi {
+    decltype(&TTF_Init) Init = nullptr;
+    decltype(&TTF_Quit) Quit = nullptr;
+    decltype(&TTF_OpenFontIndex) OpenFontIndex = nullptr;
+    decltype(&TTF_CloseFont) CloseFont = nullptr;
+    decltype(&TTF_SetFontHinting) SetFontHinting = nullptr;
+    decltype(&TTF_SetFontSize) SetFontSize = nullptr;
+    decltype(&TTF_SetFontStyle) SetFontStyle = nullptr;
+    decltype(&TTF_SetFontWrappedAlign) SetFontWrappedAlign = nullptr;
+    decltype(&TTF_GlyphMetrics32) GlyphMetrics32 = nullptr;
+    decltype(&TTF_FontLineSkip) FontLineSkip = nullptr;
+    decltype(&TTF_RenderGlyph32_Blended) RenderGlyph32_Blended = nullptr;
+    decltype(&TTF_RenderUTF8_Blended) RenderUTF8_Blended = nullptr;
+    decltype(&TTF_RenderUTF8_Blended_Wrapped) RenderUTF8_Blended_Wrapped = nullptr;
+};
+
 namespace {
 
 constexpr SDL_Color kWhite{255, 255, 255, 255};
 
+const TtfApi* Ttf() {
+    static const TtfApi* api = []() -> const TtfApi* {
+        static TtfApi t;
+        std::string error;
+        const bool ok = LoadLate(
+            "libSDL2_ttf-2.0.so.0",
+            {Late("TTF_Init", t.Init), Late("TTF_Quit", t.Quit),
+             Late("TTF_OpenFontIndex", t.OpenFontIndex), Late("TTF_CloseFont", t.CloseFont),
+             Late("TTF_SetFontHinting", t.SetFontHinting), Late("TTF_SetFontSize", t.SetFontSize),
+             Late("TTF_SetFontStyle", t.SetFontStyle),
+             Late("TTF_SetFontWrappedAlign", t.SetFontWrappedAlign),
+             Late("TTF_GlyphMetrics32", t.GlyphMetrics32), Late("TTF_FontLineSkip", t.FontLineSkip),
+             Late("TTF_RenderGlyph32_Blended", t.RenderGlyph32_Blended),
+             Late("TTF_RenderUTF8_Blended", t.RenderUTF8_Blended),
+             Late("TTF_RenderUTF8_Blended_Wrapped", t.RenderUTF8_Blended_Wrapped)},
+            error);
+        if (!ok) log::Error(error + "; texts are not drawn");
+        return ok ? &t : nullptr;
+    }();
+    return api;
+}
+
 // Fontconfig's answer does not change while the game runs: asked once per process, on a
 // thread of its own.
 std::shared_future<std::optional<FontFile>> FontLookup() {
-    static const std::shared_future<std::optional<FontFile>> lookup =
-        std::async(std::launch::async, [] { return FindTextFont(); }).share();
+    static const std::shared_future<std::optional<FontFile>> lookup = [] {
+        try {
+            return std::async(std::launch::async, FindTextFont).share();
+        } catch (const std::system_error&) {
+            // No thread to be had: asked when the answer is wanted.
+            return std::async(std::launch::deferred, FindTextFont).share();
+        }
+    }();
     return lookup;
 }
 
@@ -81,11 +129,6 @@ bool TextCache::Equal::Same(std::string_view a, const TextLook& la, std::string_
 
 TextCache::TextCache(SDL_Renderer* renderer, std::filesystem::path fontNote)
     : renderer_(renderer), fontNote_(std::move(fontNote)) {
-    if (TTF_Init() != 0) {
-        log::Error(std::string("SDL_ttf: ") + TTF_GetError() + "; texts are not drawn");
-        return;
-    }
-    ttfStarted_ = true;
     if (!fontNote_.empty()) noted_ = ReadFontNote(fontNote_);
     if (noted_) {
         fontPath_ = noted_->path;
@@ -95,9 +138,23 @@ TextCache::TextCache(SDL_Renderer* renderer, std::filesystem::path fontNote)
     }
 }
 
-void TextCache::CheckFontNote() {
+void TextCache::FinishStartup() {
     if (noted_ && !lookup_.valid() && !checkStarted_) lookup_ = FontLookup();
     checkStarted_ = true;
+    StartTtf();
+}
+
+bool TextCache::StartTtf() {
+    if (ttfTried_) return ttf_ != nullptr;
+    ttfTried_ = true;
+    const TtfApi* api = Ttf();
+    if (!api) return false;
+    if (api->Init() != 0) {
+        log::Error(std::string("SDL_ttf: ") + TTF_GetError() + "; texts are not drawn");
+        return false;
+    }
+    ttf_ = api;
+    return true;
 }
 
 bool TextCache::ResolveFont(bool wait) {
@@ -108,18 +165,20 @@ bool TextCache::ResolveFont(bool wait) {
     lookup_ = {};
     // Said once per process, as the lookup is made once.
     static bool told = false;
+    if (!noted_ && found) {
+        fontPath_ = found->path;
+        fontIndex_ = found->index;
+    }
     if (!told) {
         told = true;
         if (found)
             log::Info("text font: " + found->path);
-        else
+        else if (fontPath_.empty())
             log::Error(
                 "no font found through fontconfig (install fonts-wqy-microhei); texts are not "
                 "drawn");
-    }
-    if (!noted_ && found) {
-        fontPath_ = found->path;
-        fontIndex_ = found->index;
+        else
+            log::Warn("fontconfig finds no font now; texts keep " + fontPath_);
     }
     // A font installed or removed since the note was written counts from the next start:
     // texts do not change their face while the game runs.
@@ -138,9 +197,9 @@ TextCache::~TextCache() {
     for (auto& [key, e] : entries_)
         if (e.texture) SDL_DestroyTexture(e.texture);
     entries_.clear();
-    if (face_) TTF_CloseFont(face_);
+    if (face_) ttf_->CloseFont(face_);
     face_ = nullptr;
-    if (ttfStarted_) TTF_Quit();
+    if (ttf_) ttf_->Quit();
 }
 
 TTF_Font* TextCache::Font(int pixelSize, bool bold) {
@@ -148,19 +207,19 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold) {
     // hinter's first look at its thousands of glyphs, cost more than rendering a text.
     // Changing the size or weight only drops SDL_ttf's glyph cache, and texts are cached
     // here anyway.
-    if (faceFailed_) return nullptr;
+    if (faceFailed_ || !StartTtf()) return nullptr;
     if (!face_) {
-        face_ = TTF_OpenFontIndex(fontPath_.c_str(), pixelSize, fontIndex_);
+        face_ = ttf_->OpenFontIndex(fontPath_.c_str(), pixelSize, fontIndex_);
         if (!face_) {
             faceFailed_ = true;  // reported once
             log::Error("cannot open font " + fontPath_ + ": " + TTF_GetError());
             return nullptr;
         }
-        TTF_SetFontHinting(face_, TTF_HINTING_LIGHT);
+        ttf_->SetFontHinting(face_, TTF_HINTING_LIGHT);
         faceSize_ = pixelSize;
     }
     if (pixelSize != faceSize_) {
-        if (TTF_SetFontSize(face_, pixelSize) != 0) {
+        if (ttf_->SetFontSize(face_, pixelSize) != 0) {
             log::Error("cannot size font " + fontPath_ + " at " + std::to_string(pixelSize) +
                        " px: " + TTF_GetError());
             return nullptr;
@@ -169,7 +228,7 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold) {
     }
     if (bold != faceBold_) {
         // The Chinese faces have no bold cut; FreeType emboldens the outlines.
-        TTF_SetFontStyle(face_, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+        ttf_->SetFontStyle(face_, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
         faceBold_ = bold;
     }
     return face_;
@@ -195,7 +254,7 @@ SDL_Surface* TextCache::RenderSpaced(TTF_Font* font, const std::string& text,
     for (Line& l : lines) {
         for (size_t i = 0; i < l.chars.size(); ++i) {
             int minx, maxx, miny, maxy, advance = 0;
-            if (TTF_GlyphMetrics32(font, l.chars[i], &minx, &maxx, &miny, &maxy, &advance) != 0)
+            if (ttf_->GlyphMetrics32(font, l.chars[i], &minx, &maxx, &miny, &maxy, &advance) != 0)
                 advance = 0;
             l.advances.push_back(advance);
             l.width += advance + (i + 1 < l.chars.size() ? look.spacing : 0);
@@ -204,7 +263,7 @@ SDL_Surface* TextCache::RenderSpaced(TTF_Font* font, const std::string& text,
         widest = std::max(widest, l.width);
     }
     if (widest <= 0) return nullptr;
-    const int skip = TTF_FontLineSkip(font);
+    const int skip = ttf_->FontLineSkip(font);
     const int height = std::max(1, skip * static_cast<int>(lines.size()));
     SDL_Surface* out =
         SDL_CreateRGBSurfaceWithFormat(0, widest, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -217,7 +276,7 @@ SDL_Surface* TextCache::RenderSpaced(TTF_Font* font, const std::string& text,
                 : look.align == TextAlign::Right ? widest - l.width
                                                  : (widest - l.width) / 2;
         for (size_t i = 0; i < l.chars.size(); ++i) {
-            if (SDL_Surface* g = TTF_RenderGlyph32_Blended(font, l.chars[i], kWhite)) {
+            if (SDL_Surface* g = ttf_->RenderGlyph32_Blended(font, l.chars[i], kWhite)) {
                 SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_BLEND);
                 SDL_Rect dst{x, y, g->w, g->h};
                 SDL_BlitSurface(g, nullptr, out, &dst);
@@ -234,11 +293,11 @@ SDL_Surface* TextCache::RenderSurface(TTF_Font* font, const std::string& text,
                                       const TextLook& look) {
     if (look.spacing != 0) return RenderSpaced(font, text, look);
     if (look.wrapWidth > 0 || text.find('\n') != std::string::npos) {
-        TTF_SetFontWrappedAlign(font, WrappedAlign(look.align));
-        return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), kWhite,
-                                              static_cast<Uint32>(std::max(look.wrapWidth, 0)));
+        ttf_->SetFontWrappedAlign(font, WrappedAlign(look.align));
+        return ttf_->RenderUTF8_Blended_Wrapped(font, text.c_str(), kWhite,
+                                                static_cast<Uint32>(std::max(look.wrapWidth, 0)));
     }
-    return TTF_RenderUTF8_Blended(font, text.c_str(), kWhite);
+    return ttf_->RenderUTF8_Blended(font, text.c_str(), kWhite);
 }
 
 const TextCache::Entry* TextCache::Get(std::string_view text, const TextLook& look, uint64_t now) {

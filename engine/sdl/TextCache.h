@@ -19,6 +19,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace eng::sdl {
 
+struct TtfApi;
+
 struct TextLook {
     int pixelSize = 32;
     bool bold = false;
@@ -30,8 +32,8 @@ struct TextLook {
 // The font is looked up through fontconfig on a thread while the rest of the start-up goes
 // on; the first text waits for the answer if it has not come yet. With a font note (see
 // ReadFontNote) the noted font is used at once and fontconfig is not asked before
-// CheckFontNote; its answer then renews the note for the next start if the installed fonts
-// have changed.
+// FinishStartup; its answer then renews the note for the next start if the installed fonts
+// have changed. SDL_ttf itself is loaded with the first text, or by FinishStartup.
 class TextCache {
 public:
     explicit TextCache(SDL_Renderer* renderer, std::filesystem::path fontNote = {});
@@ -50,9 +52,9 @@ public:
     bool hasFont();
     // The font file texts are drawn with; empty while it is not known yet (or there is none).
     const std::string& fontPath() const { return fontPath_; }
-    // Asks fontconfig (on a thread) whether the noted font is still its answer; the window
-    // calls this once its first frame is on screen.
-    void CheckFontNote();
+    // Asks fontconfig (on a thread) whether the noted font is still its answer, and loads
+    // SDL_ttf; the window calls this once its first frame is on screen.
+    void FinishStartup();
     // The texture for a text; rendered on first use. Null when there is no font.
     const Entry* Get(std::string_view text, const TextLook& look, uint64_t now);
     // Drops entries unused for longer than `maxAgeMs`.
@@ -91,6 +93,8 @@ private:
     // Takes fontconfig's answer once it is there: waiting for it when no font is known yet,
     // else only when it has already come. Whether there is a font to draw with.
     bool ResolveFont(bool wait);
+    // Loads and starts SDL_ttf (once); whether texts can be rendered.
+    bool StartTtf();
     TTF_Font* Font(int pixelSize, bool bold);
     SDL_Surface* RenderSurface(TTF_Font* font, const std::string& text, const TextLook& look);
     SDL_Surface* RenderSpaced(TTF_Font* font, const std::string& text, const TextLook& look);
@@ -101,7 +105,8 @@ private:
     std::shared_future<std::optional<FontFile>> lookup_;  // invalid once taken
     std::string fontPath_;
     int fontIndex_ = 0;
-    bool ttfStarted_ = false;
+    const TtfApi* ttf_ = nullptr;  // SDL_ttf, once started
+    bool ttfTried_ = false;
     bool checkStarted_ = false;
     TTF_Font* face_ = nullptr;  // opened at the first text, at its size
     bool faceFailed_ = false;

@@ -289,7 +289,7 @@ TEST(FontNote, TheNotedFontIsUsedAtOnceAndFontconfigRenewsTheNote) {
         eng::sdl::TextCache cache(canvas.renderer, note);
         // Known before any lookup: the first frame does not wait for fontconfig.
         EXPECT_EQ(cache.fontPath(), other->path);
-        cache.CheckFontNote();
+        cache.FinishStartup();
         eng::sdl::TextLook look;
         EXPECT_NE(cache.Get("12", look, 0), nullptr);
         EXPECT_EQ(cache.fontPath(), other->path);  // texts keep their face for the run
