@@ -208,6 +208,18 @@ bool ParseCommandLine(int argc, const char* const* argv, CliOptions& out, std::s
                 return false;
             }
             out.lang = v;
+        } else if (name == "--window") {
+            if (!value(v)) return false;
+            const size_t x = v.find('x');
+            uint64_t w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(std::string_view(v).substr(0, x), w) ||
+                !ParseNumber(std::string_view(v).substr(x + 1), h) || w < 1 || h < 1 || w > 16384 ||
+                h > 16384) {
+                error = "--window wants WIDTHxHEIGHT, e.g. 1080x1920, got '" + v + "'";
+                return false;
+            }
+            out.windowWidth = static_cast<int>(w);
+            out.windowHeight = static_cast<int>(h);
         } else if (name == "--start") {
             if (!value(v)) return false;
             if (!ParseStartSpec(v, out.start)) {
@@ -284,6 +296,7 @@ Without options the game opens its window. Options:
                       i:<int>, f:<float> or s:<text>, e.g. --pref COURSE=i:1
   --data DIR          folder searched first for the data tables (Json/...) and pictures
   --lang LANG         en, zh-Hans or zh-Hant instead of the system language
+  --window WxH        size of the window in points (default 450x800); a window run only
   --start MODE        once start-up is done, go straight into a game: classic, hard,
                       level:N (as the mode buttons and the level list would) or resume
                       (the game left in the middle, else classic; what a window run

@@ -40,6 +40,8 @@ struct CliOptions {
     std::vector<PrefSetting> prefs;
     std::string dataDir;
     std::string lang;  // "", "en", "zh-Hans" or "zh-Hant"
+    // --window: the window's size in points; 0 x 0 leaves it to the game.
+    int windowWidth = 0, windowHeight = 0;
     StartSpec start;
     std::optional<uint64_t> frames;
     std::optional<double> seconds;

@@ -137,7 +137,14 @@ public:
             config.platform = eng::MakeDesktopPlatform(eng::DefaultDataDir());
         } else {
 #if PLINKORO_HAVE_SDL
-            auto desktop = eng::sdl::OpenDesktop({}, eng::DefaultDataDir());
+            eng::sdl::WindowOptions window;
+            if (opt_.windowWidth > 0) {
+                window.width = opt_.windowWidth;
+                window.height = opt_.windowHeight;
+                window.minWidth = std::min(window.minWidth, window.width);
+                window.minHeight = std::min(window.minHeight, window.height);
+            }
+            auto desktop = eng::sdl::OpenDesktop(window, eng::DefaultDataDir());
             if (!desktop) {
                 std::cerr << "plinkoro: no window can be opened here (see the log); --headless "
                              "runs without one\n";

@@ -25,9 +25,9 @@ TEST(Cli, HelpDocumentsOptionsAndScriptCommands) {
     const auto r = RunPlinkoro({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* word :
-         {"--headless", "--seed", "--prefs", "--pref", "--data", "--lang", "--start", "--frames",
-          "--seconds", "--autoplay", "--script", "--state", "--record", "--replay", "until STATE",
-          "shoot COLUMN", "event E"})
+         {"--headless", "--seed", "--prefs", "--pref", "--data", "--lang", "--window", "--start",
+          "--frames", "--seconds", "--autoplay", "--script", "--state", "--record", "--replay",
+          "until STATE", "shoot COLUMN", "event E"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
@@ -41,6 +41,9 @@ TEST(Cli, BadArgumentsAreRefused) {
         {"--start", "level:0"},
         {"--start", "endless"},
         {"--lang", "fr"},
+        {"--window", "1080"},
+        {"--window", "0x1920"},
+        {"--window", "1080x-5"},
         {"--seconds", "-3"},
         {"--bogus"},
         {"--script"},
