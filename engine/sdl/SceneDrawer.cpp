@@ -265,6 +265,7 @@ SDL_Texture* SceneDrawer::AddTexture(const Sprite& sprite, TextureSlot& slot, SD
     } else {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        fresh_.push_back(tex);
     }
     opaque = surfaceOpaque && tex;
     slot.uses.push_back({registry_, tex, opaque});
@@ -339,25 +340,227 @@ SDL_FPoint SceneDrawer::ToScreen(const Affine& m, float x, float y) const {
     return {box_.x + (wx + design_.x / 2) * box_.scale, box_.y + (design_.y / 2 - wy) * box_.scale};
 }
 
-void SceneDrawer::Draw(Scene& scene, int outWidth, int outHeight) {
+bool SceneDrawer::Command::SameAs(const Command& o) const {
+    if (fresh || o.fresh || kind != o.kind || blend != o.blend || texture != o.texture ||
+        color.r != o.color.r || color.g != o.color.g || color.b != o.color.b ||
+        color.a != o.color.a || !SDL_RectEquals(&clip, &o.clip))
+        return false;
+    const auto same = [](const SDL_FRect& a, const SDL_FRect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    switch (kind) {
+        case Kind::Copy:
+        case Kind::FillRect:
+            return same(dst, o.dst);
+        case Kind::CopyTurned:
+            return same(dst, o.dst) && angle == o.angle && flip == o.flip;
+        case Kind::FillQuad:
+            for (int i = 0; i < 4; ++i)
+                if (quad[i].x != o.quad[i].x || quad[i].y != o.quad[i].y) return false;
+            return true;
+    }
+    return false;
+}
+
+void SceneDrawer::Record(Scene& scene, int outWidth, int outHeight) {
     now_ = SDL_GetTicks64();
     design_ = scene.designSize();
     box_ = Letterbox::Fit(design_, outWidth, outHeight);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    outWidth_ = outWidth;
+    outHeight_ = outHeight;
+    commands_.clear();
+    fresh_.clear();
+    textsBefore_ = texts_.made();
     // Nothing is drawn over the bars: the canvas is the whole screen of the game.
     clips_.clear();
     const SDL_Rect canvas{static_cast<int>(box_.x), static_cast<int>(box_.y),
                           static_cast<int>(std::lround(box_.width)),
                           static_cast<int>(std::lround(box_.height))};
     clips_.push_back(canvas);
-    SDL_RenderSetClipRect(renderer_, &canvas);
     LoadNewPictures(scene.root());
     DrawNode(scene.root(), Affine{1, 0, 0, 1, 0, 0}, 1);
     clips_.clear();
+}
+
+void SceneDrawer::Emit(Command c) {
+    // The pixels it can touch: its rectangle (turned, for a turned copy), a pixel more on
+    // every side for filtering and rounding, within its clip.
+    float x0, y0, x1, y1;
+    if (c.kind == Command::Kind::FillQuad) {
+        x0 = x1 = c.quad[0].x, y0 = y1 = c.quad[0].y;
+        for (const SDL_FPoint& q : c.quad) {
+            x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+        }
+    } else if (c.kind == Command::Kind::CopyTurned) {
+        const double r = c.angle * 3.14159265358979323846 / 180.0;
+        const float cs = static_cast<float>(std::fabs(std::cos(r)));
+        const float sn = static_cast<float>(std::fabs(std::sin(r)));
+        const float hx = 0.5f * (c.dst.w * cs + c.dst.h * sn);
+        const float hy = 0.5f * (c.dst.w * sn + c.dst.h * cs);
+        const float cx = c.dst.x + c.dst.w / 2, cy = c.dst.y + c.dst.h / 2;
+        x0 = cx - hx, x1 = cx + hx, y0 = cy - hy, y1 = cy + hy;
+    } else {
+        x0 = c.dst.x, y0 = c.dst.y, x1 = c.dst.x + c.dst.w, y1 = c.dst.y + c.dst.h;
+    }
+    // Far off the output: clamp before converting, so no integer overflows.
+    const auto px = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+    const SDL_Rect own{px(std::floor(x0)) - 1, px(std::floor(y0)) - 1,
+                       px(std::ceil(x1)) - px(std::floor(x0)) + 2,
+                       px(std::ceil(y1)) - px(std::floor(y0)) + 2};
+    if (!SDL_IntersectRect(&own, &c.clip, &c.bounds)) return;  // nothing of it shows
+    if (c.texture && !fresh_.empty())
+        c.fresh = std::find(fresh_.begin(), fresh_.end(), c.texture) != fresh_.end();
+    commands_.push_back(c);
+}
+
+void SceneDrawer::Replay(const SDL_Rect* area) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (area) {
+        SDL_RenderSetClipRect(renderer_, area);
+        SDL_RenderFillRect(renderer_, area);
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+    }
+    SDL_Rect clip{0, 0, -1, -1};
+    for (const Command& c : commands_) {
+        SDL_Rect want = c.clip;
+        if (area && !SDL_IntersectRect(&c.bounds, area, &want)) continue;
+        if (area) SDL_IntersectRect(&c.clip, area, &want);
+        if (!SDL_RectEquals(&want, &clip)) {
+            clip = want;
+            SDL_RenderSetClipRect(renderer_, &clip);
+        }
+        const SDL_Color& k = c.color;
+        switch (c.kind) {
+            case Command::Kind::Copy:
+            case Command::Kind::CopyTurned:
+                SDL_SetTextureColorMod(c.texture, k.r, k.g, k.b);
+                SDL_SetTextureAlphaMod(c.texture, k.a);
+                SDL_SetTextureBlendMode(c.texture, c.blend);
+                if (c.kind == Command::Kind::Copy)
+                    SDL_RenderCopyF(renderer_, c.texture, nullptr, &c.dst);
+                else
+                    SDL_RenderCopyExF(renderer_, c.texture, nullptr, &c.dst, c.angle, nullptr,
+                                      c.flip ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+                break;
+            case Command::Kind::FillRect:
+                SDL_SetRenderDrawBlendMode(renderer_, c.blend);
+                SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
+                SDL_RenderFillRectF(renderer_, &c.dst);
+                break;
+            case Command::Kind::FillQuad: {
+                const SDL_Vertex v[4] = {{c.quad[0], k, {0, 0}},
+                                         {c.quad[1], k, {0, 0}},
+                                         {c.quad[2], k, {0, 0}},
+                                         {c.quad[3], k, {0, 0}}};
+                static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+                SDL_RenderGeometry(renderer_, nullptr, v, 4, kIndices, 6);
+                break;
+            }
+        }
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SceneDrawer::Changes(std::vector<SDL_Rect>& areas) const {
+    areas.clear();
+    // The commands both frames have, in the same order, are found by walking the two lists
+    // side by side; a command of one list without its like in the other at that point
+    // changes the pixels it covers. Outside those areas both frames run the same commands in
+    // the same order, so their pixels are the same.
+    constexpr size_t kLookAhead = 48;
+    size_t i = 0, j = 0;
+    const size_t n = last_.size(), m = commands_.size();
+    while (i < n || j < m) {
+        if (i < n && j < m && last_[i].SameAs(commands_[j])) {
+            ++i, ++j;
+            continue;
+        }
+        // The nearest re-match: a command inserted (found later in the new list) or
+        // removed (found later in the old one); else both changed in place.
+        size_t skipNew = kLookAhead + 1, skipOld = kLookAhead + 1;
+        for (size_t k = 1; k <= kLookAhead && i < n && j + k < m; ++k)
+            if (last_[i].SameAs(commands_[j + k])) {
+                skipNew = k;
+                break;
+            }
+        for (size_t k = 1; k <= kLookAhead && j < m && i + k < n; ++k)
+            if (last_[i + k].SameAs(commands_[j])) {
+                skipOld = k;
+                break;
+            }
+        if (skipNew <= kLookAhead && skipNew <= skipOld) {
+            for (size_t k = 0; k < skipNew; ++k) areas.push_back(commands_[j + k].bounds);
+            j += skipNew;
+        } else if (skipOld <= kLookAhead) {
+            for (size_t k = 0; k < skipOld; ++k) areas.push_back(last_[i + k].bounds);
+            i += skipOld;
+        } else {
+            if (i < n) areas.push_back(last_[i++].bounds);
+            if (j < m) areas.push_back(commands_[j++].bounds);
+        }
+    }
+    if (areas.empty()) return;
+
+    // Merge: overlapping rectangles, and any two whose union wastes little, become one; a
+    // few rectangles are cheaper to send than many small ones.
+    const auto area = [](const SDL_Rect& r) { return int64_t{r.w} * r.h; };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t a = 0; a < areas.size() && !merged; ++a)
+            for (size_t b = a + 1; b < areas.size() && !merged; ++b) {
+                SDL_Rect u;
+                SDL_UnionRect(&areas[a], &areas[b], &u);
+                if (SDL_HasIntersection(&areas[a], &areas[b]) ||
+                    area(u) <= area(areas[a]) + area(areas[b]) + 64 * 64) {
+                    areas[a] = u;
+                    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(b));
+                    merged = true;
+                }
+            }
+    }
+    constexpr size_t kMostAreas = 12;
+    while (areas.size() > kMostAreas) {
+        SDL_UnionRect(&areas[areas.size() - 2], &areas.back(), &areas[areas.size() - 2]);
+        areas.pop_back();
+    }
+}
+
+void SceneDrawer::Draw(Scene& scene, int outWidth, int outHeight) {
+    Record(scene, outWidth, outHeight);
+    Replay(nullptr);
+    Finish();
+}
+
+bool SceneDrawer::DrawChanges(Scene& scene, int outWidth, int outHeight, bool keepsPixels,
+                              std::vector<SDL_Rect>& areas) {
+    Record(scene, outWidth, outHeight);
+    const bool sameOutput = outWidth == lastWidth_ && outHeight == lastHeight_;
+    if (sameOutput) Changes(areas);
+    if (sameOutput && areas.empty()) {
+        Finish();
+        return false;
+    }
+    int64_t changed = 0;
+    for (const SDL_Rect& r : areas) changed += int64_t{r.w} * r.h;
+    // Past about half the output, one pass over everything is cheaper than many parts.
+    if (!sameOutput || !keepsPixels || changed * 2 > int64_t{outWidth} * outHeight) {
+        Replay(nullptr);
+        areas.assign(1, SDL_Rect{0, 0, outWidth, outHeight});
+    } else {
+        for (const SDL_Rect& r : areas) Replay(&r);
+    }
+    Finish();
+    return true;
+}
+
+void SceneDrawer::Finish() {
+    std::swap(commands_, last_);
+    lastWidth_ = outWidth_;
+    lastHeight_ = outHeight_;
     ++draws_;
     if (now_ - lastSweep_ >= 1000) {
         texts_.Sweep(now_);
@@ -436,6 +639,7 @@ void SceneDrawer::DrawText(const Node& n, const Text& t, const Affine& m, float 
     look.wrapWidth = r.w > 0 ? static_cast<int>(std::floor(r.w * box_.scale)) : 0;
     const TextCache::Entry* e = texts_.Get(s, look, now_);
     if (!e || !e->texture) return;
+    if (e->serial >= textsBefore_) fresh_.push_back(e->texture);  // rendered for this frame
     const float bw = e->width / box_.scale, bh = e->height / box_.scale;
     float bx = r.x + (r.w - bw) / 2;
     if (t.align() == TextAlign::Left) bx = r.x;
@@ -457,24 +661,27 @@ void SceneDrawer::DrawParticles(const ParticleEffect& p, const Affine& m, float 
     const float worldScale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
     const float k = worldScale * box_.scale;
     const float spread = 1 - (1 - t) * (1 - t);  // fast out, slowing down
-    SDL_SetTextureColorMod(dot_, Channel(col.r), Channel(col.g), Channel(col.b));
+    Command dot;
+    dot.texture = dot_;
+    dot.clip = clips_.back();
+    dot.color = {Channel(col.r), Channel(col.g), Channel(col.b), 255};
     // A flash at the centre first, then a ring of sparks flying out.
     if (t < 0.3f) {
         const float size = 70 * k * (0.6f + t);
-        SDL_SetTextureAlphaMod(dot_, Channel(col.a * alpha * (1 - t / 0.3f) * 0.7f));
-        const SDL_FRect dst{c.x - size / 2, c.y - size / 2, size, size};
-        SDL_RenderCopyF(renderer_, dot_, nullptr, &dst);
+        dot.color.a = Channel(col.a * alpha * (1 - t / 0.3f) * 0.7f);
+        dot.dst = {c.x - size / 2, c.y - size / 2, size, size};
+        Emit(dot);
     }
-    SDL_SetTextureAlphaMod(dot_, Channel(a));
+    dot.color.a = Channel(a);
     constexpr int kSparks = 12;
     const float radius = (10 + 100 * spread) * k;
     const float size = 18 * (1 - 0.55f * t) * k;
     for (int i = 0; i < kSparks; ++i) {
         const float ang = (i + 0.5f * (i % 2)) * 2 * kPi / kSparks;
         const float rr = radius * (i % 2 ? 0.75f : 1.0f);
-        const SDL_FRect dst{c.x + std::cos(ang) * rr - size / 2,
-                            c.y + std::sin(ang) * rr - size / 2, size, size};
-        SDL_RenderCopyF(renderer_, dot_, nullptr, &dst);
+        dot.dst = {c.x + std::cos(ang) * rr - size / 2, c.y + std::sin(ang) * rr - size / 2, size,
+                   size};
+        Emit(dot);
     }
 }
 
@@ -500,9 +707,9 @@ SDL_Texture* SceneDrawer::Scaled(SDL_Texture* source, int w, int h) {
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer_, source, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderSetClipRect(renderer_, &clips_.back());
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     e.texture = t;
+    fresh_.push_back(t);
     return t;
 }
 
@@ -519,6 +726,9 @@ void SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Col
         c.y - reach > clip.y + clip.h)
         return;
     const Uint8 a = Channel(tint.a * alpha);
+    Command cmd;
+    cmd.clip = clip;
+    cmd.color = {Channel(tint.r), Channel(tint.g), Channel(tint.b), a};
     SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
     if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
         if (software_) {
@@ -533,21 +743,22 @@ void SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Col
                 if (SDL_Texture* s = Scaled(tex, iw, ih)) tex = s;
             }
         }
-        SDL_SetTextureColorMod(tex, Channel(tint.r), Channel(tint.g), Channel(tint.b));
-        SDL_SetTextureAlphaMod(tex, a);
+        cmd.texture = tex;
+        cmd.dst = dst;
         // An opaque picture drawn at full opacity is a plain copy: no per-pixel blending.
-        SDL_SetTextureBlendMode(tex, opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+        cmd.blend = opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        Emit(cmd);
         return;
     }
-    SDL_SetTextureColorMod(tex, Channel(tint.r), Channel(tint.g), Channel(tint.b));
-    SDL_SetTextureAlphaMod(tex, a);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);  // a turned picture has clear corners
+    cmd.kind = Command::Kind::CopyTurned;
+    cmd.texture = tex;
+    cmd.dst = dst;
+    cmd.blend = SDL_BLENDMODE_BLEND;  // a turned picture has clear corners
     const double det = static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c;
     // Counter-clockwise with y up is clockwise on the y-down output, hence the sign.
-    const double angle = -std::atan2(m.b, m.a) * 180.0 / 3.14159265358979323846;
-    SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, nullptr,
-                      det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    cmd.angle = -std::atan2(m.b, m.a) * 180.0 / 3.14159265358979323846;
+    cmd.flip = det < 0;
+    Emit(cmd);
 }
 
 void SceneDrawer::FillQuad(const Affine& m, const Rect& r, Color col, float alpha) {
@@ -555,19 +766,20 @@ void SceneDrawer::FillQuad(const Affine& m, const Rect& r, Color col, float alph
     if (sc.a == 0) return;
     const SDL_FPoint p0 = ToScreen(m, r.x, r.y), p1 = ToScreen(m, r.x + r.w, r.y);
     const SDL_FPoint p2 = ToScreen(m, r.x + r.w, r.y + r.h), p3 = ToScreen(m, r.x, r.y + r.h);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    Command cmd;
+    cmd.clip = clips_.back();
+    cmd.color = sc;
+    cmd.blend = SDL_BLENDMODE_BLEND;
     if (m.b == 0 && m.c == 0) {
         const float x0 = std::min(p0.x, p2.x), x1 = std::max(p0.x, p2.x);
         const float y0 = std::min(p0.y, p2.y), y1 = std::max(p0.y, p2.y);
-        SDL_SetRenderDrawColor(renderer_, sc.r, sc.g, sc.b, sc.a);
-        const SDL_FRect rect{x0, y0, x1 - x0, y1 - y0};
-        SDL_RenderFillRectF(renderer_, &rect);
-        return;
+        cmd.kind = Command::Kind::FillRect;
+        cmd.dst = {x0, y0, x1 - x0, y1 - y0};
+    } else {
+        cmd.kind = Command::Kind::FillQuad;
+        cmd.quad[0] = p0, cmd.quad[1] = p1, cmd.quad[2] = p2, cmd.quad[3] = p3;
     }
-    const SDL_Vertex v[4] = {
-        {p0, sc, {0, 0}}, {p1, sc, {0, 0}}, {p2, sc, {0, 0}}, {p3, sc, {0, 0}}};
-    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, nullptr, v, 4, kIndices, 6);
+    Emit(cmd);
 }
 
 void SceneDrawer::PushClip(const Affine& m, const Rect& r) {
@@ -581,14 +793,11 @@ void SceneDrawer::PushClip(const Affine& m, const Rect& r) {
     const SDL_Rect own{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
                        static_cast<int>(std::ceil(x1) - std::floor(x0)),
                        static_cast<int>(std::ceil(y1) - std::floor(y0))};
-    const SDL_Rect rect = Intersect(own, clips_.back());
-    clips_.push_back(rect);
-    SDL_RenderSetClipRect(renderer_, &rect);
+    clips_.push_back(Intersect(own, clips_.back()));
 }
 
 void SceneDrawer::PopClip() {
     clips_.pop_back();
-    SDL_RenderSetClipRect(renderer_, &clips_.back());
 }
 
 }  // namespace eng::sdl

@@ -5,6 +5,13 @@
 // Order: depth-first, a parent before its children, siblings in order; inactive nodes and
 // subtrees whose opacity is zero are skipped. The design canvas is letterboxed into the
 // output and scaled to its pixels, so drawing is sharp on high-density screens.
+//
+// A frame is first written down as a list of draw commands (a picture at a place, a
+// filled rectangle, ...) and then carried out. Kept from one frame to the next, the list
+// tells which parts of the output a new frame changes: on an output that still holds the
+// last frame (the software renderer's window surface), only those parts are drawn again,
+// and a frame that changes no pixel is not drawn at all. At 1080 x 1920 a whole frame is
+// 8 MB of pixels to fill, blend and send to the display; a shot in flight is a few bricks.
 #include <SDL2/SDL.h>
 
 #include <cstdint>
@@ -50,6 +57,12 @@ public:
 
     // Clears the output and draws the whole scene into it.
     void Draw(Scene& scene, int outWidth, int outHeight);
+    // Draws what changed since the last Draw or DrawChanges. With `keepsPixels` (the output
+    // still holds that frame) only the changed areas are drawn again and `areas` lists
+    // them; otherwise any change draws everything and `areas` is the whole output. False,
+    // with nothing drawn, when the frame looks exactly like the last one.
+    bool DrawChanges(Scene& scene, int outWidth, int outHeight, bool keepsPixels,
+                     std::vector<SDL_Rect>& areas);
     const Letterbox& letterbox() const { return box_; }
 
     TextCache& texts() { return texts_; }
@@ -59,10 +72,41 @@ public:
     // Shared with the sprites that hold textures of this drawer.
     struct Registry;
 
+    // One call into the renderer, as the frame's walk wrote it down.
+    struct Command {
+        enum class Kind : uint8_t { Copy, CopyTurned, FillRect, FillQuad };
+        Kind kind = Kind::Copy;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_Color color{255, 255, 255, 255};  // texture colour and alpha, or fill colour
+        bool flip = false;                    // CopyTurned: mirrored top to bottom
+        SDL_Texture* texture = nullptr;
+        SDL_FRect dst{};       // Copy, CopyTurned, FillRect
+        double angle = 0;      // CopyTurned, degrees clockwise on the output
+        SDL_FPoint quad[4]{};  // FillQuad
+        SDL_Rect clip{};       // the canvas or the scroll view being drawn
+        // Not compared: the output pixels the command can touch (within `clip`), and
+        // whether its texture was made for this frame (so its pixels may be new even at the
+        // address of a texture of the last frame).
+        SDL_Rect bounds{};
+        bool fresh = false;
+
+        bool SameAs(const Command& o) const;
+    };
+
 private:
     struct Affine {
         float a, b, c, d, tx, ty;
     };
+    // Walks the scene into `commands_`.
+    void Record(Scene& scene, int outWidth, int outHeight);
+    void Emit(Command c);
+    // Carries out the commands that touch `area` (null: all of them, after clearing the
+    // whole output), clipped to it.
+    void Replay(const SDL_Rect* area);
+    // The areas of the output that differ between `last_` and `commands_`, merged into a
+    // few rectangles.
+    void Changes(std::vector<SDL_Rect>& areas) const;
+    void Finish();
     void DrawNode(Node& n, const Affine& parent, float alpha);
     void DrawImage(const Node& n, const Image& img, const Affine& m, float alpha);
     void DrawText(const Node& n, const Text& t, const Affine& m, float alpha);
@@ -98,6 +142,10 @@ private:
     uint64_t draws_ = 1;
     bool software_ = false;
     std::vector<SDL_Rect> clips_;  // the canvas, then one per scroll view being drawn
+    std::vector<Command> commands_, last_;
+    int outWidth_ = 0, outHeight_ = 0, lastWidth_ = -1, lastHeight_ = -1;
+    std::vector<SDL_Texture*> fresh_;  // textures made during this walk
+    uint64_t textsBefore_ = 0;         // texts_.made() when the walk began
     std::vector<Sprite*> newPictures_;
     static constexpr size_t kMaxDecodeThreads = 8;
 };

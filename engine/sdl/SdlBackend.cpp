@@ -117,6 +117,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options) {
         return nullptr;
     }
     SDL_StopTextInput();  // no input method popups over the board
+    SDL_RendererInfo info;
+    b->windowSurface_ =
+        SDL_GetRendererInfo(b->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     b->drawer_ = std::make_unique<SceneDrawer>(
         b->renderer_,
         options.dataDir.empty() ? std::filesystem::path() : options.dataDir / "text-font.txt");
@@ -296,15 +299,42 @@ void SdlBackend::Render(Scene& scene, bool changed) {
     }
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
-    drawer_->Draw(scene, ow, oh);
+    // The software renderer draws straight into the window's surface, which keeps the last
+    // frame: only what changed is drawn and sent. Any other renderer's back buffer holds
+    // nothing reliable after a present, and a window that was exposed or resized needs all.
+    const bool keeps = windowSurface_ && !needRedraw_;
+    std::vector<SDL_Rect> areas;
+    const bool drew = drawer_->DrawChanges(scene, ow, oh, keeps, areas);
+    if (needRedraw_ && !drew) drawer_->Draw(scene, ow, oh);
+    if (!drew && !needRedraw_) return;  // not one pixel would change
+    if (needRedraw_ || !drew) areas.assign(1, SDL_Rect{0, 0, ow, oh});
     needRedraw_ = false;
+    if (pendingPresent_) {
+        // Two frames drawn before one present (a capture in between): send both.
+        areas_.insert(areas_.end(), areas.begin(), areas.end());
+    } else {
+        areas_ = std::move(areas);
+    }
     pendingPresent_ = true;
     ++drawn_;
 }
 
 void SdlBackend::PresentPending() {
     if (!pendingPresent_) return;
-    SDL_RenderPresent(renderer_);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const bool whole =
+        areas_.empty() || (areas_.size() == 1 && areas_[0].w >= ow && areas_[0].h >= oh);
+    if (windowSurface_ && !whole) {
+        // Only the changed parts go to the display.
+        SDL_RenderFlush(renderer_);
+        if (SDL_UpdateWindowSurfaceRects(window_, areas_.data(), static_cast<int>(areas_.size())) !=
+            0)
+            SDL_RenderPresent(renderer_);
+    } else {
+        SDL_RenderPresent(renderer_);
+    }
+    areas_.clear();
     pendingPresent_ = false;
     ++presented_;
     if (firstPresent_ < 0) {
@@ -323,6 +353,7 @@ bool SdlBackend::Capture(const std::filesystem::path& file) {
     // After a present the back buffer holds nothing reliable: draw the same frame again.
     if (!pendingPresent_) {
         drawer_->Draw(*lastScene_, ow, oh);
+        areas_.assign(1, SDL_Rect{0, 0, ow, oh});
         pendingPresent_ = true;
     }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 24, SDL_PIXELFORMAT_RGB24);

@@ -15,6 +15,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Rect;
 typedef struct _SDL_Haptic SDL_Haptic;
 union SDL_Event;
 
@@ -87,6 +88,9 @@ private:
     Scene* lastScene_ = nullptr;
     bool needRedraw_ = true;
     bool pendingPresent_ = false;
+    // The renderer is SDL's software one, drawing into the window's own surface.
+    bool windowSurface_ = false;
+    std::vector<SDL_Rect> areas_;  // what the pending present must send
     bool minimised_ = false;
     bool mouseDown_ = false;
     uint64_t presented_ = 0, drawn_ = 0;

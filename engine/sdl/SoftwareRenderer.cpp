@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -39,6 +40,18 @@ void SoftwareRenderer::Draw(Scene& scene) {
     drawn_ = true;
 }
 
+bool SoftwareRenderer::DrawChanges(Scene& scene) {
+    if (!drawer_) return false;
+    if (!drawn_) {
+        Draw(scene);
+        return true;
+    }
+    std::vector<SDL_Rect> areas;
+    if (!drawer_->DrawChanges(scene, width_, height_, /*keepsPixels=*/true, areas)) return false;
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
 bool SoftwareRenderer::SavePng(const std::filesystem::path& file) const {
     if (!drawn_ || !surface_) return false;
     std::string why;
@@ -66,7 +79,7 @@ HeadlessBackend::Renderer MakeSoftwareRenderer(int width, int height, bool drawO
     return [sr, drawOnCapture](Scene& scene, const std::filesystem::path* captureTo) {
         if (!sr->ok()) return false;
         if (!captureTo) {
-            if (!drawOnCapture) sr->Draw(scene);
+            if (!drawOnCapture) sr->DrawChanges(scene);
             return true;
         }
         if (drawOnCapture || !sr->drawn()) sr->Draw(scene);

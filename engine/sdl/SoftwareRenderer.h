@@ -32,6 +32,9 @@ public:
 
     // Draws the whole scene (always, changed or not).
     void Draw(Scene& scene);
+    // Draws only what changed since the last drawing, as the window does; false when
+    // nothing did.
+    bool DrawChanges(Scene& scene);
     bool drawn() const { return drawn_; }
     // Writes the last drawing as a PNG file; false if there is none or writing failed.
     bool SavePng(const std::filesystem::path& file) const;

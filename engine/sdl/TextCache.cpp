@@ -308,6 +308,7 @@ const TextCache::Entry* TextCache::Get(std::string_view text, const TextLook& lo
     if (!ResolveFont(fontPath_.empty())) return nullptr;
     Entry e;
     e.lastUsed = now;
+    e.serial = made_++;
     TTF_Font* font = Font(std::clamp(look.pixelSize, 1, 1024), look.bold);
     const std::string owned(text);
     if (font) {

@@ -45,6 +45,7 @@ public:
         SDL_Texture* texture = nullptr;  // null: nothing to draw (blank text, failure)
         int width = 0, height = 0;       // pixels
         uint64_t lastUsed = 0;           // SDL ticks (ms)
+        uint64_t serial = 0;             // the made() count when it was rendered
     };
 
     // Whether a usable font was found (waits for the lookup); without one no text is drawn
@@ -60,6 +61,9 @@ public:
     // Drops entries unused for longer than `maxAgeMs`.
     void Sweep(uint64_t now, uint64_t maxAgeMs = 3000);
     size_t size() const { return entries_.size(); }
+    // How many entries were ever rendered: an entry whose serial is at least the count
+    // taken at some moment was rendered after it.
+    uint64_t made() const { return made_; }
 
 private:
     struct Key {
@@ -108,6 +112,7 @@ private:
     const TtfApi* ttf_ = nullptr;  // SDL_ttf, once started
     bool ttfTried_ = false;
     bool checkStarted_ = false;
+    uint64_t made_ = 0;
     TTF_Font* face_ = nullptr;  // opened at the first text, at its size
     bool faceFailed_ = false;
     int faceSize_ = 0;
