@@ -2,8 +2,8 @@
 # How long after exec the first frame of a window reaches the screen: runs a program N times
 # under a virtual X display and prints the minimum and median, in milliseconds.
 #
-#   tools/measure-startup.sh [-n RUNS] [-b BUILD_DIR] [--frame N] [--cold] [--keep-data]
-#                            [-x] [-- PROGRAM ARGS...]
+#   tools/measure-startup.sh [-n RUNS] [-b BUILD_DIR] [-w WxH] [--frame N] [--cold]
+#                            [--keep-data] [-x] [-- PROGRAM ARGS...]
 #
 # Without a program, the game as a player starts it: BUILD_DIR/plinkoro into a classic game,
 # with a store and a data folder of its own (so the player's own are never touched). The
@@ -18,8 +18,9 @@
 # has 10 ms ticks and starts at the fork of the shell that execs the program, so it reads a
 # few milliseconds long.
 #
-# Without DISPLAY, or with -x, a private Xvfb is started (720x1280, 24 bit) and stopped at
-# the end; sound goes to SDL's dummy driver unless SDL_AUDIODRIVER says otherwise. Other
+# -w opens the game's window at WxH points (--window) instead of its default 450x800.
+# Without DISPLAY, or with -x, a private Xvfb is started (big enough for the window, 24
+# bit) and stopped at the end; sound goes to SDL's dummy driver unless SDL_AUDIODRIVER says otherwise. Other
 # work on the machine shows in the figures: the load average is printed before and after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,11 +31,13 @@ build=${BUILD_DIR:-build}
 cold=0
 keep=0
 ownX=0
+size=""
 while [[ $# -gt 0 ]]; do
     case $1 in
         -n) runs=$2; shift 2 ;;
         -b) build=$2; shift 2 ;;
         -x) ownX=1; shift ;;
+        -w) size=$2; shift 2 ;;
         --frame) frame=$2; shift 2 ;;
         --cold) cold=1; shift ;;
         --keep-data) keep=1; shift ;;
@@ -46,6 +49,14 @@ done
 if ! [[ $runs =~ ^[0-9]+$ ]] || (( runs < 1 )); then
     echo "measure-startup: -n wants a positive number" >&2
     exit 2
+fi
+screen=720x1280
+if [[ -n $size ]]; then
+    if ! [[ $size =~ ^([0-9]+)x([0-9]+)$ ]]; then
+        echo "measure-startup: -w wants WIDTHxHEIGHT" >&2
+        exit 2
+    fi
+    screen="$(( BASH_REMATCH[1] + 64 ))x$(( BASH_REMATCH[2] + 64 ))"
 fi
 case $frame in
     1) mark="first frame" ;;
@@ -66,6 +77,7 @@ if [[ $# -gt 0 ]]; then
 else
     program=("$build/plinkoro" --prefs "$work/data/plinkoro/prefs.sqlite3" --start classic
              --seconds 0.5)
+    [[ -n $size ]] && program+=(--window "$size")
 fi
 if [[ ! -x ${program[0]} ]]; then
     echo "measure-startup: ${program[0]} is not there (build first, or pass -b BUILD_DIR)" >&2
@@ -77,7 +89,7 @@ if [[ -z ${DISPLAY:-} ]] || (( ownX )); then
     # The first display number nobody uses.
     n=90
     while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 720x1280x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
     xpid=$!
     for _ in $(seq 100); do
         [[ -e /tmp/.X11-unix/X$n ]] && break

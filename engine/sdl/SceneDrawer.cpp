@@ -254,11 +254,21 @@ SDL_Texture* SceneDrawer::AddTexture(const Sprite& sprite, TextureSlot& slot, SD
                                      bool surfaceOpaque, const std::string& error, bool& opaque) {
     SDL_Texture* tex = nullptr;
     std::string why = error;
-    if (surface) {
+    if (surface && software_ && surfaceOpaque &&
+        surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        // Readable, so it can be stretched into the output by Stretch.
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                surface->w, surface->h);
+        if (tex && SDL_UpdateTexture(tex, nullptr, surface->pixels, surface->pitch) != 0) {
+            SDL_DestroyTexture(tex);
+            tex = nullptr;
+        }
+    }
+    if (surface && !tex) {
         tex = SDL_CreateTextureFromSurface(renderer_, surface);
         if (!tex) why = SDL_GetError();
-        SDL_FreeSurface(surface);
     }
+    if (surface) SDL_FreeSurface(surface);
     if (!tex) {
         const std::string what = sprite.bytes() ? sprite.name() : sprite.file().string();
         log::Warn("cannot load picture " + what + ": " + why);
@@ -351,6 +361,7 @@ bool SceneDrawer::Command::SameAs(const Command& o) const {
     switch (kind) {
         case Kind::Copy:
         case Kind::FillRect:
+        case Kind::Stretch:
             return same(dst, o.dst);
         case Kind::CopyTurned:
             return same(dst, o.dst) && angle == o.angle && flip == o.flip;
@@ -445,6 +456,9 @@ void SceneDrawer::Replay(const SDL_Rect* area) {
                 else
                     SDL_RenderCopyExF(renderer_, c.texture, nullptr, &c.dst, c.angle, nullptr,
                                       c.flip ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+                break;
+            case Command::Kind::Stretch:
+                Stretch(c, want);
                 break;
             case Command::Kind::FillRect:
                 SDL_SetRenderDrawBlendMode(renderer_, c.blend);
@@ -713,6 +727,109 @@ SDL_Texture* SceneDrawer::Scaled(SDL_Texture* source, int w, int h) {
     return t;
 }
 
+bool SceneDrawer::CanStretch() const {
+    if (!output_ || output_->format->BytesPerPixel != 4) return false;
+    // Blue in the low byte, then green, then red: the texture's own order.
+    const Uint32 f = output_->format->format;
+    return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
+}
+
+namespace {
+
+// A pixel's four 8-bit channels spread over 16-bit lanes (blue, red; green, alpha), so one
+// multiply weighs them all.
+inline uint64_t Spread(Uint32 p) {
+    const uint64_t v = p;
+    return (v & 0x00ff00ffu) | ((v & 0xff00ff00u) << 24);
+}
+
+inline Uint32 Pack(uint64_t v) {
+    return static_cast<Uint32>((v & 0x00ff00ffu) | ((v >> 24) & 0xff00ff00u));
+}
+
+// Spread pixels `a` and `b` mixed, `f` (0..256) parts of `b`.
+inline uint64_t Mix(uint64_t a, uint64_t b, uint64_t f) {
+    return ((a * (256 - f) + b * f) >> 8) & 0x00ff00ff00ff00ffu;
+}
+
+// Where output pixel `i` of `n` samples a source of `size` pixels: the lower source pixel
+// and the weight (0..256) of the one after it. Each output pixel's value depends on its
+// own place only, never on the area being drawn, so a part drawn again matches its
+// surroundings exactly.
+inline void Sample(int i, int n, int size, int& lower, int& weight) {
+    double u = (i + 0.5) * size / n - 0.5;
+    u = std::clamp(u, 0.0, static_cast<double>(size - 1));
+    lower = std::min(static_cast<int>(u), size - 1);
+    weight = static_cast<int>(std::lround((u - lower) * 256));
+}
+
+}  // namespace
+
+void SceneDrawer::Stretch(const Command& c, const SDL_Rect& clip) {
+    const SDL_Rect whole{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y),
+                         static_cast<int>(c.dst.w), static_cast<int>(c.dst.h)};
+    const SDL_Rect surface{0, 0, output_ ? output_->w : 0, output_ ? output_->h : 0};
+    SDL_Rect r, area;
+    if (!SDL_IntersectRect(&whole, &clip, &r) || !SDL_IntersectRect(&r, &surface, &area)) return;
+    int sw = 0, sh = 0;
+    SDL_QueryTexture(c.texture, nullptr, nullptr, &sw, &sh);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (sw <= 0 || sh <= 0) return;
+    // What the renderer was asked to draw before lands first.
+    SDL_RenderFlush(renderer_);
+    if (SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) != 0) return;
+    const bool lock = SDL_MUSTLOCK(output_);
+    if (lock && SDL_LockSurface(output_) != 0) {
+        SDL_UnlockTexture(c.texture);
+        return;
+    }
+    // Each output row mixes two source rows over the columns it needs, then each output
+    // pixel mixes two neighbours of that row: fewer mixes than four taps per pixel when the
+    // picture is enlarged, which is the case this is for.
+    stretchColumns_.resize(static_cast<size_t>(area.w) * 2);
+    for (int x = 0; x < area.w; ++x)
+        Sample(area.x + x - whole.x, whole.w, sw, stretchColumns_[2 * x],
+               stretchColumns_[2 * x + 1]);
+    const int first = stretchColumns_[0];
+    const int last = std::min(stretchColumns_[2 * (area.w - 1)] + 1, sw - 1);
+    for (int x = 0; x < area.w; ++x) stretchColumns_[2 * x] -= first;
+    stretchRow_.resize(static_cast<size_t>(last - first) + 1);
+    const auto* src = static_cast<const Uint8*>(pixels);
+    const int lastColumn = last - first;
+    int rowJ = -1, rowF = -1;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        int j = 0, fy = 0;
+        Sample(y - whole.y, whole.h, sh, j, fy);
+        if (j != rowJ || fy != rowF) {
+            const auto* s0 = reinterpret_cast<const Uint32*>(src + ptrdiff_t{j} * pitch) + first;
+            const auto* s1 =
+                reinterpret_cast<const Uint32*>(src + ptrdiff_t{std::min(j + 1, sh - 1)} * pitch) +
+                first;
+            uint64_t* row = stretchRow_.data();
+            if (fy == 0) {
+                for (int i = 0; i <= lastColumn; ++i) row[i] = Spread(s0[i]);
+            } else {
+                for (int i = 0; i <= lastColumn; ++i)
+                    row[i] = Mix(Spread(s0[i]), Spread(s1[i]), static_cast<uint64_t>(fy));
+            }
+            rowJ = j, rowF = fy;
+        }
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(output_->pixels) +
+                                              ptrdiff_t{y} * output_->pitch) +
+                    area.x;
+        const uint64_t* row = stretchRow_.data();
+        const int* col = stretchColumns_.data();
+        for (int x = 0; x < area.w; ++x, col += 2) {
+            const int i = col[0];
+            const uint64_t left = row[i], right = row[std::min(i + 1, lastColumn)];
+            out[x] = Pack(Mix(left, right, static_cast<uint64_t>(col[1]))) | 0xff000000u;
+        }
+    }
+    if (lock) SDL_UnlockSurface(output_);
+    SDL_UnlockTexture(c.texture);
+}
+
 void SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Color tint,
                            float alpha, bool opaque, bool prescale) {
     const SDL_FPoint c = ToScreen(m, r.x + r.w / 2, r.y + r.h / 2);
@@ -740,6 +857,20 @@ void SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Col
             SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
             const int iw = static_cast<int>(dst.w), ih = static_cast<int>(dst.h);
             if (prescale && (iw != tw || ih != th)) {
+                Uint32 format = 0;
+                int access = 0;
+                SDL_QueryTexture(tex, &format, &access, nullptr, nullptr);
+                if (int64_t{iw} * ih > mostPrescaled_ && opaque && a == 255 && cmd.color.r == 255 &&
+                    cmd.color.g == 255 && cmd.color.b == 255 &&
+                    access == SDL_TEXTUREACCESS_STREAMING && format == SDL_PIXELFORMAT_ARGB8888 &&
+                    CanStretch()) {
+                    cmd.kind = Command::Kind::Stretch;
+                    cmd.texture = tex;
+                    cmd.dst = dst;
+                    cmd.blend = SDL_BLENDMODE_NONE;
+                    Emit(cmd);
+                    return;
+                }
                 if (SDL_Texture* s = Scaled(tex, iw, ih)) tex = s;
             }
         }

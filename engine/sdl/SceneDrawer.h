@@ -64,6 +64,12 @@ public:
     bool DrawChanges(Scene& scene, int outWidth, int outHeight, bool keepsPixels,
                      std::vector<SDL_Rect>& areas);
     const Letterbox& letterbox() const { return box_; }
+    // The pixels a software renderer draws into (the window's surface, or an offscreen
+    // one), null for any other renderer. Pictures too big to keep a scaled copy of are
+    // filtered straight into it.
+    void SetOutput(SDL_Surface* output) { output_ = output; }
+    // The most pixels a pre-scaled copy of a picture may have (software rendering).
+    void SetMostPrescaledPixels(int64_t pixels) { mostPrescaled_ = pixels; }
 
     TextCache& texts() { return texts_; }
     // Pictures loaded into textures and still held by a sprite.
@@ -74,13 +80,14 @@ public:
 
     // One call into the renderer, as the frame's walk wrote it down.
     struct Command {
-        enum class Kind : uint8_t { Copy, CopyTurned, FillRect, FillQuad };
+        // Stretch: an opaque picture scaled by our own filter straight into the output.
+        enum class Kind : uint8_t { Copy, CopyTurned, FillRect, FillQuad, Stretch };
         Kind kind = Kind::Copy;
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         SDL_Color color{255, 255, 255, 255};  // texture colour and alpha, or fill colour
         bool flip = false;                    // CopyTurned: mirrored top to bottom
         SDL_Texture* texture = nullptr;
-        SDL_FRect dst{};       // Copy, CopyTurned, FillRect
+        SDL_FRect dst{};       // Copy, CopyTurned, FillRect, Stretch (whole pixels)
         double angle = 0;      // CopyTurned, degrees clockwise on the output
         SDL_FPoint quad[4]{};  // FillQuad
         SDL_Rect clip{};       // the canvas or the scroll view being drawn
@@ -117,6 +124,9 @@ private:
     void DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Color tint, float alpha,
                   bool opaque, bool prescale);
     SDL_Texture* Scaled(SDL_Texture* source, int w, int h);
+    // Whether pictures can be stretched into `output_`.
+    bool CanStretch() const;
+    void Stretch(const Command& c, const SDL_Rect& clip);
     void FillQuad(const Affine& m, const Rect& r, Color col, float alpha);
     SDL_Texture* TextureFor(Sprite& sprite, bool& opaque);
     // Pictures shown for the first time are decoded before a frame is drawn, several at once
@@ -141,6 +151,13 @@ private:
     uint64_t now_ = 0, lastSweep_ = 0;
     uint64_t draws_ = 1;
     bool software_ = false;
+    SDL_Surface* output_ = nullptr;
+    // A full-screen background pre-scaled at 1080 x 1920 is 8 MB, as much as the window
+    // itself: bigger pictures are filtered anew where a frame changes instead.
+    int64_t mostPrescaled_ = int64_t{1} << 20;
+    // Stretch: per output column, source column and weight; one output row's source mix.
+    std::vector<int> stretchColumns_;
+    std::vector<uint64_t> stretchRow_;
     std::vector<SDL_Rect> clips_;  // the canvas, then one per scroll view being drawn
     std::vector<Command> commands_, last_;
     int outWidth_ = 0, outHeight_ = 0, lastWidth_ = -1, lastHeight_ = -1;

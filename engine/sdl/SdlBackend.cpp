@@ -303,6 +303,8 @@ void SdlBackend::Render(Scene& scene, bool changed) {
     // frame: only what changed is drawn and sent. Any other renderer's back buffer holds
     // nothing reliable after a present, and a window that was exposed or resized needs all.
     const bool keeps = windowSurface_ && !needRedraw_;
+    // Asked every frame: a resized window has a new surface.
+    drawer_->SetOutput(windowSurface_ ? SDL_GetWindowSurface(window_) : nullptr);
     std::vector<SDL_Rect> areas;
     const bool drew = drawer_->DrawChanges(scene, ow, oh, keeps, areas);
     if (needRedraw_ && !drew) drawer_->Draw(scene, ow, oh);

@@ -25,6 +25,7 @@ SoftwareRenderer::SoftwareRenderer(int width, int height)
         return;
     }
     drawer_ = std::make_unique<SceneDrawer>(renderer_);
+    drawer_->SetOutput(surface_);
 }
 
 SoftwareRenderer::~SoftwareRenderer() {

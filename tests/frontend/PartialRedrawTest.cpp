@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/sdl/SceneDrawer.h"
 #include "engine/sdl/SoftwareRenderer.h"
 #include "tests/board/GameFixture.h"
 
@@ -22,6 +23,9 @@ protected:
         partial_ = std::make_unique<eng::sdl::SoftwareRenderer>(kWidth, kHeight);
         whole_ = std::make_unique<eng::sdl::SoftwareRenderer>(kWidth, kHeight);
         ASSERT_TRUE(partial_->ok() && whole_->ok());
+        // So the background is too big to keep pre-scaled, as at 1080 x 1920, and is
+        // filtered anew into every changed area.
+        for (auto* r : {partial_.get(), whole_.get()}) r->drawer()->SetMostPrescaledPixels(100000);
     }
     void TearDown() override {
         partial_.reset();
