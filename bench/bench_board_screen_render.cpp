@@ -3,6 +3,8 @@
 // for its first shot (only the waiting prompt pulses); "playing" shoots into a sinking board
 // every second, so bricks fly, merge and rise as popups. The "core" counter is the share of
 // one core that 30 such frames a second take: the budget is 2 % still and 8 % playing.
+// Each frame is drawn whole, or, in the "Changes" runs, as the window draws it: only the
+// areas that changed since the frame before.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -49,7 +51,7 @@ struct Game {
     }
 };
 
-void Frames(benchmark::State& state, int width, int height, bool playing) {
+void Frames(benchmark::State& state, int width, int height, bool playing, bool changes = false) {
     auto g = std::make_unique<Game>();
     eng::sdl::SoftwareRenderer r(width, height);
     if (!r.ok()) {
@@ -61,13 +63,17 @@ void Frames(benchmark::State& state, int width, int height, bool playing) {
     for (auto _ : state) {
         if (playing) g->Shoot(frame / 30 % 5, frame);
         g->engine->Step();
-        r.Draw(g->engine->scene());
+        if (changes)
+            r.DrawChanges(g->engine->scene());
+        else
+            r.Draw(g->engine->scene());
         ++frame;
         // A lost game starts again, so the board never stands still.
         if (playing && GamePlayManager::Instance()->State() == GameState::ContinueWait) {
             state.PauseTiming();
             g.reset();
             g = std::make_unique<Game>();
+            r.Draw(g->engine->scene());
             state.ResumeTiming();
         }
     }
@@ -90,10 +96,18 @@ void BM_BoardScreenPlaying450(benchmark::State& s) {
 void BM_BoardScreenPlaying1080(benchmark::State& s) {
     Frames(s, 1080, 1920, true);
 }
+void BM_BoardScreenStill1080Changes(benchmark::State& s) {
+    Frames(s, 1080, 1920, false, true);
+}
+void BM_BoardScreenPlaying1080Changes(benchmark::State& s) {
+    Frames(s, 1080, 1920, true, true);
+}
 
 BENCHMARK(BM_BoardScreenStill450)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardScreenStill1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardScreenPlaying450)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardScreenPlaying1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardScreenStill1080Changes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardScreenPlaying1080Changes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

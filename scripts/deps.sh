@@ -10,10 +10,12 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-dejavu-core
 )
-# Only the tests need these: a virtual display for the window test.
-if [[ "${1:-}" == "--test" ]]; then
-  PACKAGES+=(xvfb xauth)
-fi
+# Only the tests need these: a virtual display for the window test. The measuring
+# scripts in tools/ run the game on one too, and time runs with hyperfine.
+case "${1:-}" in
+  --test) PACKAGES+=(xvfb xauth) ;;
+  --measure) PACKAGES+=(xvfb xauth hyperfine) ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

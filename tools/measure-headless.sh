@@ -14,6 +14,7 @@
 # player's (the share screenshot of a lost game goes there) untouched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/deps.sh --measure
 
 build=${BUILD_DIR:-build}
 seed=1

@@ -24,6 +24,7 @@
 # work on the machine shows in the figures: the load average is printed before and after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/deps.sh --measure
 
 runs=10
 frame=1

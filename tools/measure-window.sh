@@ -16,6 +16,7 @@
 # shows in the figures: the load average is printed too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/deps.sh --measure
 
 build=${BUILD_DIR:-build}
 size=1080x1920

@@ -9,6 +9,9 @@
 #include <thread>
 #include <tuple>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -794,7 +797,17 @@ void SceneDrawer::Stretch(const Command& c, const SDL_Rect& clip) {
     const int first = stretchColumns_[0];
     const int last = std::min(stretchColumns_[2 * (area.w - 1)] + 1, sw - 1);
     for (int x = 0; x < area.w; ++x) stretchColumns_[2 * x] -= first;
-    stretchRow_.resize(static_cast<size_t>(last - first) + 1);
+    // One more than needed: the right neighbour of the last column is itself.
+    stretchRow_.resize(static_cast<size_t>(last - first) + 2);
+#if defined(__SSE2__)
+    // Per output column the weights of its left and right neighbour, four lanes each.
+    stretchWeights_.resize(static_cast<size_t>(area.w) * 8);
+    for (int x = 0; x < area.w; ++x) {
+        const auto f = static_cast<uint16_t>(stretchColumns_[2 * x + 1]);
+        std::fill_n(&stretchWeights_[8 * x], 4, static_cast<uint16_t>(256 - f));
+        std::fill_n(&stretchWeights_[8 * x + 4], 4, f);
+    }
+#endif
     const auto* src = static_cast<const Uint8*>(pixels);
     const int lastColumn = last - first;
     int rowJ = -1, rowF = -1;
@@ -807,12 +820,36 @@ void SceneDrawer::Stretch(const Command& c, const SDL_Rect& clip) {
                 reinterpret_cast<const Uint32*>(src + ptrdiff_t{std::min(j + 1, sh - 1)} * pitch) +
                 first;
             uint64_t* row = stretchRow_.data();
+#if defined(__SSE2__)
+            // Channels as 16-bit lanes in memory order (blue, green, red, alpha), two
+            // columns at a time; the same sums as Mix.
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - fy));
+            const __m128i wb = _mm_set1_epi16(static_cast<short>(fy));
+            const auto mix = [&](__m128i a, __m128i b) {
+                a = _mm_unpacklo_epi8(a, zero);
+                b = _mm_unpacklo_epi8(b, zero);
+                return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb)),
+                                      8);
+            };
+            int i = 0;
+            for (; i + 1 <= lastColumn; i += 2)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
+                                 mix(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s0 + i)),
+                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s1 + i))));
+            if (i == lastColumn)
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + i),
+                                 mix(_mm_cvtsi32_si128(static_cast<int>(s0[i])),
+                                     _mm_cvtsi32_si128(static_cast<int>(s1[i]))));
+#else
             if (fy == 0) {
                 for (int i = 0; i <= lastColumn; ++i) row[i] = Spread(s0[i]);
             } else {
                 for (int i = 0; i <= lastColumn; ++i)
                     row[i] = Mix(Spread(s0[i]), Spread(s1[i]), static_cast<uint64_t>(fy));
             }
+#endif
+            row[lastColumn + 1] = row[lastColumn];
             rowJ = j, rowF = fy;
         }
         auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(output_->pixels) +
@@ -820,11 +857,22 @@ void SceneDrawer::Stretch(const Command& c, const SDL_Rect& clip) {
                     area.x;
         const uint64_t* row = stretchRow_.data();
         const int* col = stretchColumns_.data();
+#if defined(__SSE2__)
+        // The same sums as Mix, both neighbours in one register.
+        const uint16_t* w = stretchWeights_.data();
+        for (int x = 0; x < area.w; ++x, col += 2, w += 8) {
+            const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + col[0]));
+            const __m128i m =
+                _mm_mullo_epi16(pair, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
+            const __m128i v = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+            out[x] = static_cast<Uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))) | 0xff000000u;
+        }
+#else
         for (int x = 0; x < area.w; ++x, col += 2) {
             const int i = col[0];
-            const uint64_t left = row[i], right = row[std::min(i + 1, lastColumn)];
-            out[x] = Pack(Mix(left, right, static_cast<uint64_t>(col[1]))) | 0xff000000u;
+            out[x] = Pack(Mix(row[i], row[i + 1], static_cast<uint64_t>(col[1]))) | 0xff000000u;
         }
+#endif
     }
     if (lock) SDL_UnlockSurface(output_);
     SDL_UnlockTexture(c.texture);

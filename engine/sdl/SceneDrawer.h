@@ -158,6 +158,7 @@ private:
     // Stretch: per output column, source column and weight; one output row's source mix.
     std::vector<int> stretchColumns_;
     std::vector<uint64_t> stretchRow_;
+    std::vector<uint16_t> stretchWeights_;
     std::vector<SDL_Rect> clips_;  // the canvas, then one per scroll view being drawn
     std::vector<Command> commands_, last_;
     int outWidth_ = 0, outHeight_ = 0, lastWidth_ = -1, lastHeight_ = -1;
