@@ -55,4 +55,30 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
+// cos and sin of an angle in degrees, exact at quarter turns, so that a node turned by 90 or
+// 180 degrees maps grid points onto grid points and is drawn on the sharp, axis-aligned
+// path.
+inline void CosSinDegrees(float degrees, float& c, float& s) {
+    // Nearly every node is unturned; spare them the fmod.
+    if (degrees == 0) {
+        c = 1, s = 0;
+        return;
+    }
+    double d = std::fmod(static_cast<double>(degrees), 360.0);
+    if (d < 0) d += 360.0;
+    if (d == 0) {
+        c = 1, s = 0;
+    } else if (d == 90) {
+        c = 0, s = 1;
+    } else if (d == 180) {
+        c = -1, s = 0;
+    } else if (d == 270) {
+        c = 0, s = -1;
+    } else {
+        const double r = d * 3.14159265358979323846 / 180.0;
+        c = static_cast<float>(std::cos(r));
+        s = static_cast<float>(std::sin(r));
+    }
+}
+
 }  // namespace eng

@@ -9,35 +9,6 @@
 
 namespace eng {
 
-namespace {
-
-// cos/sin of an angle in degrees, exact at quarter turns so that a node turned by 90 or 180
-// degrees maps grid points onto grid points.
-void CosSin(float degrees, float& c, float& s) {
-    // Nearly every node is unturned; spare them the fmod.
-    if (degrees == 0) {
-        c = 1, s = 0;
-        return;
-    }
-    double d = std::fmod(double(degrees), 360.0);
-    if (d < 0) d += 360.0;
-    if (d == 0) {
-        c = 1, s = 0;
-    } else if (d == 90) {
-        c = 0, s = 1;
-    } else if (d == 180) {
-        c = -1, s = 0;
-    } else if (d == 270) {
-        c = 0, s = -1;
-    } else {
-        const double r = d * 3.14159265358979323846 / 180.0;
-        c = float(std::cos(r));
-        s = float(std::sin(r));
-    }
-}
-
-}  // namespace
-
 Node::Node(std::string name, Scene* scene)
     : name_(std::move(name)), scene_(scene), id_(scene->NextNodeId()) {
     ++scene_->nodeCount_;
@@ -108,7 +79,7 @@ void Node::SetPivot(Vec2 p) {
 
 Node::Affine Node::WorldMatrix() const {
     float c, s;
-    CosSin(rot_, c, s);
+    CosSinDegrees(rot_, c, s);
     const Affine local{c * scale_.x, s * scale_.x, -s * scale_.y, c * scale_.y, pos_.x, pos_.y};
     if (!parent_) return local;
     const Affine p = parent_->WorldMatrix();

@@ -84,25 +84,6 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
 
-void CosSin(float degrees, float& c, float& s) {
-    // Exact values at quarter turns keep axis-aligned nodes on the fast, sharp path.
-    double d = std::fmod(static_cast<double>(degrees), 360.0);
-    if (d < 0) d += 360.0;
-    if (d == 0) {
-        c = 1, s = 0;
-    } else if (d == 90) {
-        c = 0, s = 1;
-    } else if (d == 180) {
-        c = -1, s = 0;
-    } else if (d == 270) {
-        c = 0, s = -1;
-    } else {
-        const double r = d * 3.14159265358979323846 / 180.0;
-        c = static_cast<float>(std::cos(r));
-        s = static_cast<float>(std::sin(r));
-    }
-}
-
 SDL_Texture* MakeDot(SDL_Renderer* r) {
     constexpr int kSize = 32;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -597,7 +578,7 @@ void SceneDrawer::Finish() {
 void SceneDrawer::DrawNode(Node& n, const Affine& p, float alpha) {
     if (!n.activeSelf() || n.destroyed()) return;
     float c, s;
-    CosSin(n.rotation(), c, s);
+    CosSinDegrees(n.rotation(), c, s);
     const Vec3 pos = n.localPosition(), sc = n.localScale();
     const Affine l{c * sc.x, s * sc.x, -s * sc.y, c * sc.y, pos.x, pos.y};
     const Affine m{p.a * l.a + p.c * l.b,          p.b * l.a + p.d * l.b,
