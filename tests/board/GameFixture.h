@@ -23,6 +23,7 @@
 #include "board/Brick.h"
 #include "board/GameLevelManger.h"
 #include "board/GamePlayManager.h"
+#include "board/ItemManager.h"
 #include "board/MoneyManager.h"
 #include "board/Next.h"
 #include "engine/Engine.h"
@@ -44,9 +45,22 @@ protected:
         eng::log::SetSink([this](eng::log::Level level, std::string_view line) {
             if (level != eng::log::Level::Info) warnings.emplace_back(line);
         });
+        Open();
+    }
+
+    void TearDown() override {
+        engine_.reset();
+        eng::log::SetSink({});
+    }
+
+    // A run of the program: engine, store, scene, services. Nothing of an earlier run
+    // survives but the store file, if StorePath names one.
+    void Open() {
         eng::EngineConfig config;
         config.seed = seed;
         config.resourceRoots = ResourceRoots();
+        config.prefsPath = StorePath();
+        config.platform = MakePlatform();
         auto backend = std::make_unique<eng::HeadlessBackend>();
         backend_ = backend.get();
         engine_ = std::make_unique<eng::Engine>(std::move(backend), std::move(config));
@@ -54,11 +68,17 @@ protected:
         Arrange(engine_->prefs());
         GameScene::StartUp(*engine_, handles_);
     }
-
-    void TearDown() override {
+    // Commits this run's writes (the engine commits at the end of a frame), then a new run.
+    void Reopen() {
+        engine_->Step();
         engine_.reset();
-        eng::log::SetSink({});
+        Open();
     }
+
+    // The preference store: in memory by default.
+    virtual std::string StorePath() { return ":memory:"; }
+    // Null: the engine's own recording platform.
+    virtual std::unique_ptr<eng::Platform> MakePlatform() { return nullptr; }
 
     // Where resources are looked up: by default the board tests' small level table first,
     // then the shipped data and the generated pictures. Override to play the shipped table.
@@ -81,6 +101,7 @@ protected:
     // --- services --------------------------------------------------------------------------
     eng::Engine& engine() { return *engine_; }
     eng::HeadlessBackend& backend() { return *backend_; }
+    eng::PrefStore& prefs() { return engine_->prefs(); }
     GamePlayManager& play() { return *GamePlayManager::Instance(); }
     GameDataManager& data() { return *GameDataManager::Instance(); }
     GameLevelManger& levels() { return *GameLevelManger::Instance(); }
@@ -90,6 +111,7 @@ protected:
     EffectManager& effects() { return *EffectManager::Instance(); }
     ShakeManager& shake() { return *ShakeManager::Instance(); }
     MoneyManager& money() { return *MoneyManager::Instance(); }
+    ItemManager& items() { return *ItemManager::Instance(); }
     GAEvent& adBridge() { return *GAEvent::Instance(); }
     GameState State() { return play().State(); }
 
@@ -169,7 +191,7 @@ protected:
     void Shoot(int column, int value = 0) {
         if (value != 0) play().NextDisplay()->Init(play().NextDisplay()->Index(), value);
         Tap(column);
-        Settle();
+        EXPECT_TRUE(Settle()) << "the board is still busy after a shot into column " << column;
     }
     // Runs frames while bricks move or merges resolve; false if still busy after the limit.
     bool Settle(int maxFrames = 900) {
@@ -189,8 +211,9 @@ protected:
             for (const Brick* b : it->second) out.push_back(b->m_Number);
         return out;
     }
-    std::map<int, std::vector<int>> Board() {
-        std::map<int, std::vector<int>> out;
+    using Columns = std::map<int, std::vector<int>>;
+    Columns Board() {
+        Columns out;
         for (int c = 0; c < 5; ++c) out[c] = Column(c);
         return out;
     }
