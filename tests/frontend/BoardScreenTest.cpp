@@ -2,14 +2,11 @@
 // 1080 x 1920, in every skin. Bricks and the next brick must show their skin's pictures at
 // their slots, and every text must stand out from whatever is behind its letters. One
 // screenshot per skin and display is kept in <build>/screenshots/ for review.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +16,7 @@
 #include "save/Reskin.h"
 #include "save/SkinType.h"
 #include "tests/board/GameFixture.h"
+#include "tests/render/RenderFixture.h"
 
 namespace {
 
@@ -26,79 +24,21 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 1080, kHeight = 1920;
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-Rgb ToRgb(eng::Color c) {
-    auto ch = [](float v) {
-        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-    };
-    return {ch(c.r), ch(c.g), ch(c.b)};
-}
+using render_test::Contrast;
+using render_test::LoadPicture;
+using render_test::Picture;
+using Rgb = render_test::Rgba;
+constexpr auto ToRgb = render_test::ToRgba;
 
 int Distance(Rgb a, Rgb b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
-
-// WCAG relative luminance and contrast ratio.
-double Luminance(Rgb c) {
-    auto lin = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
-}
-double Contrast(Rgb a, Rgb b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// A generated picture's pixels, composited over nothing (the bricks are opaque).
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;  // RGBA
-    Rgb At(int x, int y) const {
-        const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
-    // Mean colour of the square of pixels within `r` of (x, y).
-    Rgb Mean(int x, int y, int r) const {
-        long sr = 0, sg = 0, sb = 0, n = 0;
-        for (int j = y - r; j <= y + r; ++j)
-            for (int i = x - r; i <= x + r; ++i) {
-                const Rgb c = At(i, j);
-                sr += c.r, sg += c.g, sb += c.b, ++n;
-            }
-        return {static_cast<int>(sr / n), static_cast<int>(sg / n), static_cast<int>(sb / n)};
-    }
-};
-
-Picture LoadPicture(const fs::path& file) {
-    Picture out;
-    SDL_Surface* s = IMG_Load(file.string().c_str());
-    if (!s) return out;
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!c) return out;
-    out.w = c->w;
-    out.h = c->h;
-    out.px.resize(static_cast<size_t>(c->w) * c->h * 4);
-    SDL_LockSurface(c);
-    for (int y = 0; y < c->h; ++y)
-        std::memcpy(&out.px[static_cast<size_t>(y) * c->w * 4],
-                    static_cast<uint8_t*>(c->pixels) + y * c->pitch, static_cast<size_t>(c->w) * 4);
-    SDL_UnlockSurface(c);
-    SDL_FreeSurface(c);
-    return out;
 }
 
 // The board screen of a real game, drawn in one skin.
 class BoardScreen : public GameFixture, public ::testing::WithParamInterface<SkinType> {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        render_test::UseDummyDrivers();
         GameFixture::SetUp();
         renderer_ = std::make_unique<eng::sdl::SoftwareRenderer>(kWidth, kHeight);
         ASSERT_TRUE(renderer_->ok());

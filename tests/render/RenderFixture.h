@@ -39,7 +39,9 @@ struct Rgba {
 };
 
 inline Rgba ToRgba(eng::Color c) {
-    auto ch = [](float v) { return static_cast<int>(std::lround(v * 255)); };
+    auto ch = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
@@ -60,6 +62,17 @@ struct Picture {
     Rgba At(int x, int y) const {
         const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
         return {p[0], p[1], p[2], p[3]};
+    }
+    // Mean colour of the square of pixels within `r` of (x, y), all inside the picture.
+    Rgba Mean(int x, int y, int r) const {
+        long sr = 0, sg = 0, sb = 0, sa = 0, n = 0;
+        for (int j = y - r; j <= y + r; ++j)
+            for (int i = x - r; i <= x + r; ++i) {
+                const Rgba c = At(i, j);
+                sr += c.r, sg += c.g, sb += c.b, sa += c.a, ++n;
+            }
+        return {static_cast<int>(sr / n), static_cast<int>(sg / n), static_cast<int>(sb / n),
+                static_cast<int>(sa / n)};
     }
 };
 
@@ -91,6 +104,12 @@ inline double Luminance(double r, double g, double b) {
 }
 inline double Contrast(double y1, double y2) {
     return (std::max(y1, y2) + 0.05) / (std::min(y1, y2) + 0.05);
+}
+inline double Luminance(Rgba c) {
+    return Luminance(c.r / 255.0, c.g / 255.0, c.b / 255.0);
+}
+inline double Contrast(Rgba a, Rgba b) {
+    return Contrast(Luminance(a), Luminance(b));
 }
 
 // An engine on the headless backend that finds data/ and the generated assets.
