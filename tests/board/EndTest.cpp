@@ -187,6 +187,10 @@ struct Milestone {
     Columns board;
     std::vector<std::string> texts;  // the messages shown, in order
 };
+// Failure messages name the case, not its bytes.
+void PrintTo(const Milestone& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Milestones : public Ending, public ::testing::WithParamInterface<Milestone> {};
 

@@ -138,6 +138,10 @@ struct Tutorial {
     std::vector<int> draws;  // the numbers of the three guided shots
     std::vector<int> ids;    // the result after each settled shot (0: the finger again)
 };
+// Failure messages name the case, not its bytes.
+void PrintTo(const Tutorial& c, std::ostream* os) {
+    *os << "level " << c.level;
+}
 
 class LevelTutorials : public Levels, public ::testing::WithParamInterface<Tutorial> {};
 

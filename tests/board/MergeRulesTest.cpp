@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 using namespace MergeRules;
@@ -23,6 +25,10 @@ struct GroupCase {
     Slot centre;
     int multiplier;  // 2^weight of the centre
 };
+// Failure messages name the case, not its bytes.
+void PrintTo(const GroupCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GroupShapes : public ::testing::TestWithParam<GroupCase> {};
 

@@ -61,6 +61,10 @@ struct MergeCase {
     int score;
     std::string firstEffect;  // the first centre: number before the merge and position
 };
+// Failure messages name the case, not its bytes.
+void PrintTo(const MergeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ShotMerges : public Shots, public ::testing::WithParamInterface<MergeCase> {};
 

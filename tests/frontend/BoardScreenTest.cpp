@@ -4,6 +4,8 @@
 // screenshot per skin and display is kept in <build>/screenshots/ for review.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +19,12 @@
 #include "save/SkinType.h"
 #include "tests/board/GameFixture.h"
 #include "tests/render/RenderFixture.h"
+
+// Failure messages name the skin, not its bytes (found by argument lookup, so outside the
+// unnamed namespace, as the type is).
+static void PrintTo(SkinType skin, std::ostream* os) {
+    *os << skin_type::Name(skin);
+}
 
 namespace {
 

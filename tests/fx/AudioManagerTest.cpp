@@ -2,6 +2,8 @@
 // sound setting is read at every cue, and the win and fail sequences call back with sound off.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <unistd.h>
 #include <fstream>
 #include <string>
@@ -114,6 +116,10 @@ struct SequenceCase {
     float delay;
     int framesBeforeCall;  // frames stepped before the callback has run
 };
+// Failure messages name the case, not its bytes.
+void PrintTo(const SequenceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SoundSequence : public Sound, public ::testing::WithParamInterface<SequenceCase> {};
 

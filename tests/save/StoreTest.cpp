@@ -61,6 +61,10 @@ struct SnapshotCase {
     Columns columns;
     std::map<int, int> counts;  // empty: no counts loaded
 };
+// Failure messages name the case, not its bytes.
+void PrintTo(const SnapshotCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SnapshotLoad : public SaveFixture, public ::testing::WithParamInterface<SnapshotCase> {};
 
@@ -127,6 +131,10 @@ struct GarbageCase {
     SkinType inUse;
     bool logged;
 };
+// Failure messages name the case, not its bytes.
+void PrintTo(const GarbageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GarbageLoad : public SaveFixture, public ::testing::WithParamInterface<GarbageCase> {};
 
