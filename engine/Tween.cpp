@@ -1,6 +1,7 @@
 #include "engine/Tween.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -147,37 +148,30 @@ struct TweenManager::Impl {
         --alive;
     }
 
-    std::shared_ptr<TweenCore> ForNode(Kind kind, Node* n, uint8_t mask, Vec3 to, float duration,
-                                       const char* what) {
+    // A tween of `object` (a node or a widget of `owner`) toward up to four target values.
+    std::shared_ptr<TweenCore> ForTarget(Kind kind, void* object, Node* owner, uint8_t mask,
+                                         std::array<float, 4> to, float duration,
+                                         const char* what) {
         auto c = New();
         c->kind = kind;
         c->mask = mask;
         c->duration = duration;
-        c->to[0] = to.x;
-        c->to[1] = to.y;
-        c->to[2] = to.z;
-        c->object = n;
-        c->target = n;
-        c->owner = n;
-        if (!n) log::Warn(std::string(what) + ": no node; the tween only keeps time");
+        std::copy(to.begin(), to.end(), c->to);
+        c->object = object;
+        c->target = object;
+        c->owner = owner;
+        if (!object) log::Warn(std::string(what) + ": nothing to move; the tween only keeps time");
         return c;
+    }
+
+    std::shared_ptr<TweenCore> ForNode(Kind kind, Node* n, uint8_t mask, Vec3 to, float duration,
+                                       const char* what) {
+        return ForTarget(kind, n, n, mask, {to.x, to.y, to.z, 0}, duration, what);
     }
 
     std::shared_ptr<TweenCore> ForWidget(Kind kind, void* widget, Node* owner, uint8_t mask,
                                          Color to, float duration, const char* what) {
-        auto c = New();
-        c->kind = kind;
-        c->mask = mask;
-        c->duration = duration;
-        c->to[0] = to.r;
-        c->to[1] = to.g;
-        c->to[2] = to.b;
-        c->to[3] = to.a;
-        c->object = widget;
-        c->target = widget;
-        c->owner = owner;
-        if (!widget) log::Warn(std::string(what) + ": no widget; the tween only keeps time");
-        return c;
+        return ForTarget(kind, widget, owner, mask, {to.r, to.g, to.b, to.a}, duration, what);
     }
 
     void StartCore(TweenCore& c);
