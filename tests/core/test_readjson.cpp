@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -56,12 +55,9 @@ PLK_JSON_RECORD(Wide, c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13
 class ReadJsonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ =
-            std::filesystem::temp_directory_path() /
-            ("plk-json-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(root_ / "Json");
         eng::EngineConfig cfg;
-        cfg.resourceRoots = {root_};
+        cfg.resourceRoots = {root_.path()};
         engine_ =
             std::make_unique<eng::Engine>(std::make_unique<eng::HeadlessBackend>(), std::move(cfg));
         eng::log::SetSink([this](eng::log::Level l, std::string_view m) {
@@ -71,14 +67,12 @@ protected:
     void TearDown() override {
         eng::log::SetSink({});
         engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(root_ / "Json" / (name + ".json"), std::ios::binary) << text;
     }
 
-    std::filesystem::path root_;
+    test_support::TempDir root_{"plk-json"};
     std::unique_ptr<eng::Engine> engine_;
     std::vector<std::string> problems_;
 };

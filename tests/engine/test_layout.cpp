@@ -16,6 +16,7 @@
 #include "engine/ScrollView.h"
 #include "engine/Text.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -24,21 +25,16 @@ namespace fs = std::filesystem;
 
 // A resource root of its own, with the files each test writes, and the log it produced.
 struct Layout : ::testing::Test {
-    fs::path root;
+    test_support::TempDir root{"plinkoro-layout"};
     std::vector<std::string> warnings;
     std::unique_ptr<eng::Engine> engine;
 
     Layout() {
-        root = fs::temp_directory_path() /
-               ("plinkoro-layout-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
         fs::create_directories(root / "layouts");
         fs::create_directories(root / "UI");
         WritePng("UI/bg.png", 64, 32);
         eng::EngineConfig config;
-        config.resourceRoots = {root};
+        config.resourceRoots = {root.path()};
         engine = std::make_unique<eng::Engine>(std::make_unique<eng::HeadlessBackend>(),
                                                std::move(config));
         eng::log::SetSink([this](eng::log::Level level, std::string_view m) {
@@ -48,7 +44,6 @@ struct Layout : ::testing::Test {
     ~Layout() override {
         eng::log::SetSink({});
         engine.reset();
-        fs::remove_all(root);
     }
     void Write(const std::string& rel, const std::string& text) {
         std::ofstream(root / rel) << text;

@@ -8,21 +8,16 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <thread>
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path FreshDir(const char* tag) {
-    return fs::temp_directory_path() / (std::string("plk-") + tag + "-" + std::to_string(getpid()) +
-                                        "-" + std::to_string(std::random_device{}()));
-}
 
 // Sets locale variables for one test and puts the old values back.
 class LocaleEnv {
@@ -75,7 +70,8 @@ TEST(Platform, LocaleNamesMapToTheGamesLanguageTags) {
 
 TEST(Platform, SystemLanguageFollowsTheLocaleVariablesInOrder) {
     LocaleEnv env;
-    auto p = eng::MakeDesktopPlatform(FreshDir("lang"));
+    test_support::TempDir tmp("plk-lang");
+    auto p = eng::MakeDesktopPlatform(tmp / "data");
     EXPECT_EQ(p->SystemLanguage(), "en");
     env.Set("LANG", "fr_FR.UTF-8");
     EXPECT_EQ(p->SystemLanguage(), "fr");
@@ -90,7 +86,8 @@ TEST(Platform, SystemLanguageFollowsTheLocaleVariablesInOrder) {
 }
 
 TEST(Platform, NowIsTheLocalClock) {
-    auto p = eng::MakeDesktopPlatform(FreshDir("now"));
+    test_support::TempDir tmp("plk-now");
+    auto p = eng::MakeDesktopPlatform(tmp / "data");
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
@@ -106,8 +103,6 @@ TEST(Platform, NowIsTheLocalClock) {
 class OpenUrlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = FreshDir("url");
-        fs::create_directories(dir_);
         out_ = dir_ / "opened";
         // Stands in for xdg-open: records its arguments, one per line.
         opener_ = dir_ / "opener.sh";
@@ -119,11 +114,7 @@ protected:
             if (l != eng::log::Level::Info) warnings_.emplace_back(m);
         });
     }
-    void TearDown() override {
-        eng::log::SetSink({});
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void TearDown() override { eng::log::SetSink({}); }
     std::optional<std::string> WaitForOutput() {
         for (int i = 0; i < 500 && !fs::exists(out_); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -134,12 +125,13 @@ protected:
         return ss.str();
     }
 
-    fs::path dir_, out_, opener_;
+    test_support::TempDir dir_{"plk-url"};
+    fs::path out_, opener_;
     std::vector<std::string> warnings_;
 };
 
 TEST_F(OpenUrlTest, WebLinksReachTheOpenerAsOneArgumentWithoutAShell) {
-    auto p = eng::MakeDesktopPlatform(dir_, opener_.string());
+    auto p = eng::MakeDesktopPlatform(dir_.path(), opener_.string());
     const std::string url =
         "https://example.com/app?id=1&x=$(touch " + (dir_ / "pwned").string() + ");echo 'hi' `id`";
     p->OpenURL(url);
@@ -149,7 +141,7 @@ TEST_F(OpenUrlTest, WebLinksReachTheOpenerAsOneArgumentWithoutAShell) {
 }
 
 TEST_F(OpenUrlTest, OtherSchemesAreRefused) {
-    auto p = eng::MakeDesktopPlatform(dir_, opener_.string());
+    auto p = eng::MakeDesktopPlatform(dir_.path(), opener_.string());
     for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "--help", "", "/bin/sh",
                             "httpx://a", "steam://run/1"}) {
         warnings_.clear();
@@ -162,18 +154,18 @@ TEST_F(OpenUrlTest, OtherSchemesAreRefused) {
 }
 
 TEST_F(OpenUrlTest, AMissingOpenerIsLogged) {
-    auto p = eng::MakeDesktopPlatform(dir_, (dir_ / "no-such-program").string());
+    auto p = eng::MakeDesktopPlatform(dir_.path(), (dir_ / "no-such-program").string());
     p->OpenURL("https://example.com");
     EXPECT_EQ(warnings_.size(), 1u);
 }
 
 TEST(Platform, WritableDirIsCreatedOnDemand) {
-    const fs::path dir = FreshDir("writable") / "shots";
+    test_support::TempDir tmp("plk-writable");
+    const fs::path dir = tmp / "shots";
     auto p = eng::MakeDesktopPlatform(dir);
     EXPECT_FALSE(fs::exists(dir));
     EXPECT_EQ(p->WritableDir(), dir);
     EXPECT_TRUE(fs::is_directory(dir));
-    fs::remove_all(dir.parent_path());
 }
 
 TEST(RecordingPlatform, RecordsCallsAndOwnsItsTemporaryFolder) {
@@ -198,13 +190,13 @@ TEST(RecordingPlatform, RecordsCallsAndOwnsItsTemporaryFolder) {
     }
     EXPECT_FALSE(fs::exists(dir));
 
-    const fs::path given = FreshDir("given");
+    test_support::TempDir tmp("plk-given");
+    const fs::path given = tmp / "given";
     {
         eng::RecordingPlatform p(given);
         EXPECT_EQ(p.WritableDir(), given);
     }
     EXPECT_TRUE(fs::is_directory(given)) << "a folder given by the caller is the caller's";
-    fs::remove_all(given);
 }
 
 }  // namespace

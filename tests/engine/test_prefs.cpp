@@ -8,13 +8,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -23,22 +23,15 @@ namespace {
 class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("plk-prefs-" + std::to_string(getpid()) + "-" +
-                                            std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
         eng::log::SetSink([this](eng::log::Level level, std::string_view m) {
             if (level == eng::log::Level::Error) errors_.emplace_back(m);
         });
     }
-    void TearDown() override {
-        eng::log::SetSink({});
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void TearDown() override { eng::log::SetSink({}); }
     std::string File(const std::string& name = "prefs.db") const { return (dir_ / name).string(); }
     std::vector<fs::path> Corrupt(const std::string& name = "prefs.db") const {
         std::vector<fs::path> out;
-        for (auto& e : fs::directory_iterator(dir_))
+        for (auto& e : fs::directory_iterator(dir_.path()))
             if (e.path().filename().string().starts_with(name + ".corrupt-") &&
                 !e.path().filename().string().ends_with("-wal") &&
                 !e.path().filename().string().ends_with("-shm"))
@@ -52,7 +45,7 @@ protected:
         return ss.str();
     }
 
-    fs::path dir_;
+    test_support::TempDir dir_{"plk-prefs"};
     std::vector<std::string> errors_;
 };
 
@@ -180,7 +173,7 @@ TEST_F(PrefsTest, UnreadableFilesAreKeptAsideAndANewStoreStarts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (auto& e : fs::directory_iterator(dir_))
+        for (auto& e : fs::directory_iterator(dir_.path()))
             if (e.path().filename() != "foreign.db") fs::remove(e.path());
         errors_.clear();
         { std::ofstream(File(), std::ios::binary) << c.bytes; }

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -32,24 +31,18 @@ std::string PngHeader(uint32_t w, uint32_t h) {
 class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        base_ = fs::temp_directory_path() / ("plk-res-" + std::to_string(getpid()) + "-" +
-                                             std::to_string(std::random_device{}()));
         res_.AddRoot(base_ / "data");
         res_.AddRoot(base_ / "assets");
         eng::log::SetSink([this](eng::log::Level, std::string_view m) { lines_.emplace_back(m); });
     }
-    void TearDown() override {
-        eng::log::SetSink({});
-        std::error_code ec;
-        fs::remove_all(base_, ec);
-    }
+    void TearDown() override { eng::log::SetSink({}); }
     void Write(const std::string& rel, const std::string& bytes) {
         fs::path p = base_ / rel;
         fs::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << bytes;
     }
 
-    fs::path base_;
+    test_support::TempDir base_{"plk-res"};
     eng::Resources res_;
     std::vector<std::string> lines_;
 };

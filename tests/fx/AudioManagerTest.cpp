@@ -2,14 +2,13 @@
 // sound setting is read at every cue, and the win and fail sequences call back with sound off.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-#include <unistd.h>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/board/GameFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -19,18 +18,9 @@ class Sound : public GameFixture {
 protected:
     // A folder searched before the shipped data, where a test can put its own clip table.
     std::vector<fs::path> ResourceRoots() override {
-        tableDir_ = fs::temp_directory_path() /
-                    ("plk-sound-" + std::to_string(getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(tableDir_);
         auto roots = GameFixture::ResourceRoots();
-        roots.insert(roots.begin(), tableDir_);
+        roots.insert(roots.begin(), tableDir_.path());
         return roots;
-    }
-    void TearDown() override {
-        GameFixture::TearDown();
-        std::error_code ec;
-        fs::remove_all(tableDir_, ec);
     }
 
     // Replaces the clip table and has the service read it again.
@@ -57,7 +47,7 @@ protected:
         ASSERT_EQ(Column(2), (std::vector<int>{256}));
     }
 
-    fs::path tableDir_;
+    test_support::TempDir tableDir_{"plk-sound"};
 };
 
 TEST_F(Sound, TheShippedTableNamesClipsTheBuildMakes) {

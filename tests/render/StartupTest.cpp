@@ -14,6 +14,7 @@
 #include "engine/sdl/SoftwareRenderer.h"
 #include "engine/sdl/TextCache.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -22,18 +23,7 @@ using render_test::LoadPicture;
 using render_test::Near;
 using render_test::ToRgba;
 
-// A folder of its own under the system's temporary folder, removed at the end.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "plk-startup-XXXXXX").string();
-        if (mkdtemp(tmpl.data())) path = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-};
+using test_support::TempDir;
 
 std::string ReadAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -119,7 +109,6 @@ TEST(PngFile, UnreadablePicturesAreErrorsNotCrashes) {
 
 TEST(PngFile, WrittenPicturesReadBackTheSame) {
     TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
     for (Uint32 format :
          {SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
         SCOPED_TRACE(SDL_GetPixelFormatName(format));
@@ -131,7 +120,7 @@ TEST(PngFile, WrittenPicturesReadBackTheSame) {
                 const SDL_Rect px{x, y, 1, 1};
                 SDL_FillRect(s, &px, SDL_MapRGBA(s->format, x * 7, y * 23, 255 - x, 128 + y));
             }
-        const fs::path file = dir.path / "out.png";
+        const fs::path file = dir / "out.png";
         std::string error;
         ASSERT_TRUE(eng::sdl::WritePng(s, file, error)) << error;
         const auto back = LoadPicture(file);
@@ -151,7 +140,7 @@ TEST(PngFile, WrittenPicturesReadBackTheSame) {
     }
     std::string error;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
-    EXPECT_FALSE(eng::sdl::WritePng(s, dir.path / "no/such/folder/out.png", error));
+    EXPECT_FALSE(eng::sdl::WritePng(s, dir / "no/such/folder/out.png", error));
     EXPECT_FALSE(error.empty());
     SDL_FreeSurface(s);
 }
@@ -233,7 +222,7 @@ TEST(FontNote, ReadsBackWhatWasWrittenAndRejectsWhatCannotBeUsed) {
     TempDir dir;
     const auto font = eng::sdl::FindTextFont();
     if (!font) GTEST_SKIP() << "no font installed";
-    const fs::path note = dir.path / "deeper" / "text-font.txt";
+    const fs::path note = dir / "deeper" / "text-font.txt";
     ASSERT_TRUE(eng::sdl::WriteFontNote(note, *font));  // the folder is made
     EXPECT_EQ(eng::sdl::ReadFontNote(note), font);
 
@@ -255,7 +244,7 @@ TEST(FontNote, ReadsBackWhatWasWrittenAndRejectsWhatCannotBeUsed) {
         write(c.text);
         EXPECT_EQ(eng::sdl::ReadFontNote(note), std::nullopt);
     }
-    EXPECT_EQ(eng::sdl::ReadFontNote(dir.path / "none.txt"), std::nullopt);
+    EXPECT_EQ(eng::sdl::ReadFontNote(dir / "none.txt"), std::nullopt);
     EXPECT_FALSE(eng::sdl::WriteFontNote(note, {"two\nlines.ttf", 0}));
 }
 
@@ -264,7 +253,7 @@ TEST(FontNote, WithoutANoteFontconfigIsAskedAndTheAnswerNoted) {
     const auto font = eng::sdl::FindTextFont();
     if (!font) GTEST_SKIP() << "no font installed";
     TempDir dir;
-    const fs::path note = dir.path / "text-font.txt";
+    const fs::path note = dir / "text-font.txt";
     Canvas canvas;
     ASSERT_NE(canvas.renderer, nullptr);
     {
@@ -282,7 +271,7 @@ TEST(FontNote, TheNotedFontIsUsedAtOnceAndFontconfigRenewsTheNote) {
     const auto other = eng::sdl::FindFont("DejaVu Sans");
     if (!font || !other || other == font) GTEST_SKIP() << "needs two installed fonts";
     TempDir dir;
-    const fs::path note = dir.path / "text-font.txt";
+    const fs::path note = dir / "text-font.txt";
     ASSERT_TRUE(eng::sdl::WriteFontNote(note, *other));
     Canvas canvas;
     {

@@ -10,6 +10,7 @@
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -160,8 +161,7 @@ TEST_F(Window, WindowEventsBecomeAppEvents) {
 }
 
 TEST_F(Window, CaptureReadsTheFrameOnScreen) {
-    const fs::path dir = fs::temp_directory_path() / ("plk-window-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    test_support::TempDir dir("plk-window");
     const fs::path file = dir / "shot.png";
     // Drawn this frame and not yet shown, then again after it was shown.
     image_->SetColor({0, 0, 1, 1});
@@ -176,7 +176,6 @@ TEST_F(Window, CaptureReadsTheFrameOnScreen) {
     ASSERT_TRUE(window_->Capture(file));
     png = render_test::LoadPicture(file);
     EXPECT_TRUE(Near(png.At(225, 400), {0, 0, 255, 255}, 1));
-    fs::remove_all(dir);
 }
 
 TEST_F(Window, SoundPlaysFromTheResourcesAndMissingClipsAreReportedOnce) {

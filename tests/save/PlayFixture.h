@@ -5,29 +5,16 @@
 // program sees.
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "tests/board/GameFixture.h"
+#include "tests/support/TempDir.h"
 
 class PlayFixture : public GameFixture {
 protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("plinkoro-play-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(dir_);
-        file_ = dir_ / "prefs.sqlite";
-        GameFixture::SetUp();
-    }
-    void TearDown() override {
-        GameFixture::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
     std::string StorePath() override { return file_.string(); }
     std::unique_ptr<eng::Platform> MakePlatform() override {
-        return std::make_unique<eng::RecordingPlatform>(dir_);
+        return std::make_unique<eng::RecordingPlatform>(dir_.path());
     }
     // The engine's own: the shipped tables, then the generated pictures.
     std::vector<std::filesystem::path> ResourceRoots() override { return {}; }
@@ -56,5 +43,6 @@ protected:
     // The end of a game as the controller saves it.
     void EndGame() { data().SaveDataForGameOver(play().Score(), 2); }
 
-    std::filesystem::path dir_, file_;
+    test_support::TempDir dir_{"plinkoro-play"};
+    std::filesystem::path file_ = dir_ / "prefs.sqlite";
 };

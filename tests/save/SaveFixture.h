@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,15 +15,11 @@
 #include "engine/headless/HeadlessBackend.h"
 #include "save/ConfigeManager.h"
 #include "save/GameDataManager.h"
+#include "tests/support/TempDir.h"
 
 class SaveFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("plinkoro-save-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(dir_);
-        file_ = dir_ / "prefs.sqlite";
         eng::log::SetSink([this](eng::log::Level level, std::string_view line) {
             if (level != eng::log::Level::Info) warnings.emplace_back(line);
         });
@@ -33,8 +28,6 @@ protected:
     void TearDown() override {
         engine_.reset();
         eng::log::SetSink({});
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     // A new run: engine, store, skin list, saved state. Nothing of the last run survives
@@ -44,7 +37,7 @@ protected:
         config.prefsPath = file_.string();
         // Pictures a test paints itself first, then the shipped tables.
         config.resourceRoots = {dir_ / "res", PLINKORO_DATA_DIR};
-        auto platform = std::make_unique<eng::RecordingPlatform>(dir_);
+        auto platform = std::make_unique<eng::RecordingPlatform>(dir_.path());
         platform->now = today;
         platform_ = platform.get();
         config.platform = std::move(platform);
@@ -82,7 +75,8 @@ protected:
         Reopen();
     }
 
-    std::filesystem::path dir_, file_;
+    test_support::TempDir dir_{"plinkoro-save"};
+    std::filesystem::path file_ = dir_ / "prefs.sqlite";
     std::unique_ptr<eng::Engine> engine_;
     eng::HeadlessBackend* backend_ = nullptr;
     eng::RecordingPlatform* platform_ = nullptr;

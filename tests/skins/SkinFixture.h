@@ -11,7 +11,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "engine/headless/HeadlessBackend.h"
 #include "save/ConfigeManager.h"
 #include "save/GameDataManager.h"
+#include "tests/support/TempDir.h"
 
 namespace skintest {
 
@@ -97,9 +97,6 @@ inline std::string ReadFile(const std::filesystem::path& file) {
 class SkinFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("plinkoro-skins-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(res());
         eng::log::SetSink([this](eng::log::Level level, std::string_view line) {
             if (level != eng::log::Level::Info) warnings.emplace_back(line);
@@ -119,8 +116,6 @@ protected:
     void TearDown() override {
         engine_.reset();
         eng::log::SetSink({});
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     std::filesystem::path res() const { return dir_ / "res"; }
@@ -160,7 +155,7 @@ protected:
         return false;
     }
 
-    std::filesystem::path dir_;
+    test_support::TempDir dir_{"plinkoro-skins"};
     std::unique_ptr<eng::Engine> engine_;
     eng::HeadlessBackend* backend_ = nullptr;
     std::vector<std::string> warnings;
