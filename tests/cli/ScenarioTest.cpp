@@ -21,6 +21,14 @@ std::vector<int> Column(const json& state, int c) {
     return state["columns"][c].get<std::vector<int>>();
 }
 
+// Plays `replay` back headless: it must end in the state line the recorded run printed.
+void ExpectReplayEndsAsRecorded(const std::string& replay, const cli_test::Result& recorded) {
+    auto replayed = RunPlinkoro({"--replay", replay, "--state"});
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    ASSERT_EQ(replayed.states.size(), 1u);
+    EXPECT_EQ(replayed.states[0].dump(), recorded.states[0].dump());
+}
+
 TEST(Cli, HelpDocumentsOptionsAndScriptCommands) {
     const auto r = RunPlinkoro({"--help"});
     EXPECT_EQ(r.status, 0);
@@ -212,10 +220,7 @@ TEST(Cli, AReplayEndsInTheSameState) {
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     ASSERT_EQ(recorded.states.size(), 1u);
     EXPECT_GT(recorded.states[0]["autoplay"]["shots"].get<int>(), 10);
-    auto replayed = RunPlinkoro({"--replay", replay, "--state"});
-    ASSERT_EQ(replayed.status, 0) << replayed.err;
-    ASSERT_EQ(replayed.states.size(), 1u);
-    EXPECT_EQ(replayed.states[0].dump(), recorded.states[0].dump());
+    ExpectReplayEndsAsRecorded(replay, recorded);
 }
 
 TEST(Cli, AReplayStartsFromTheStoreAsItWas) {
@@ -231,10 +236,7 @@ TEST(Cli, AReplayStartsFromTheStoreAsItWas) {
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     ASSERT_EQ(recorded.states.size(), 1u);
     EXPECT_GE(recorded.states[0]["money"].get<int>(), 77);
-    auto replayed = RunPlinkoro({"--replay", replay, "--state"});
-    ASSERT_EQ(replayed.status, 0) << replayed.err;
-    ASSERT_EQ(replayed.states.size(), 1u);
-    EXPECT_EQ(replayed.states[0].dump(), recorded.states[0].dump());
+    ExpectReplayEndsAsRecorded(replay, recorded);
     // The replay played on a copy: the store is as the recorded run left it.
     auto after = RunPlinkoro({"--headless", "--prefs", store, "--frames", "1", "--state"});
     ASSERT_EQ(after.states.size(), 1u);
@@ -253,10 +255,7 @@ TEST(Cli, AWindowedRunReplaysHeadless) {
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     ASSERT_EQ(recorded.states.size(), 1u);
     EXPECT_EQ(recorded.states[0]["columns"][1].size(), 1u);
-    auto replayed = RunPlinkoro({"--replay", replay, "--state"});
-    ASSERT_EQ(replayed.status, 0) << replayed.err;
-    ASSERT_EQ(replayed.states.size(), 1u);
-    EXPECT_EQ(replayed.states[0].dump(), recorded.states[0].dump());
+    ExpectReplayEndsAsRecorded(replay, recorded);
 }
 
 TEST(Cli, ABrokenReplayIsRefused) {
