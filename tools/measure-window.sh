@@ -3,10 +3,12 @@
 # peak memory, under a virtual X display with SDL's software renderer.
 #
 #   tools/measure-window.sh [-b BUILD_DIR] [-w WxH] [-t SECONDS] [--warmup SECONDS]
-#                           [play|prompt|-- PROGRAM ARGS...]
+#                           [play|prompt|still|-- PROGRAM ARGS...]
 #
 # play    (default) a classic game the built-in player plays, shooting as soon as it may
 # prompt  a classic game nobody touches: the board waits behind its pulsing start prompt
+# still   the same with the prompt's pulse turned off (a data override in the run's own
+#         folder): a screen on which nothing moves
 # -- ... any other plinkoro arguments (the window size is added)
 #
 # The window is WxH points (default 1080x1920) on an Xvfb screen that holds it. CPU time
@@ -30,7 +32,7 @@ while [[ $# -gt 0 ]]; do
         -w) size=$2; shift 2 ;;
         -t) seconds=$2; shift 2 ;;
         --warmup) warmup=$2; shift 2 ;;
-        play|prompt) preset=$1; shift ;;
+        play|prompt|still) preset=$1; shift ;;
         --) shift; preset=custom; args=("$@"); break ;;
         -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
         *) echo "measure-window: unknown option $1 (see --help)" >&2; exit 2 ;;
@@ -60,6 +62,13 @@ trap cleanup EXIT
 case $preset in
     play) args=(--start classic --autoplay --pref COURSE=i:1 --pref C_ISOPENACHIEVE=i:2) ;;
     prompt) args=(--start classic --pref COURSE=i:1) ;;
+    still)
+        mkdir -p "$work/still/layouts"
+        sed 's/"hitText": *{[^}]*}/"hitText": {"min": 1, "max": 1, "step": 0}/' \
+            data/layouts/BoardSettings.json >"$work/still/layouts/BoardSettings.json"
+        grep -q '"step": 0}' "$work/still/layouts/BoardSettings.json" ||
+            { echo "measure-window: cannot turn the prompt's pulse off" >&2; exit 1; }
+        args=(--start classic --pref COURSE=i:1 --data "$work/still") ;;
 esac
 
 # A display of our own, a little larger than the window so the window manager-less screen
