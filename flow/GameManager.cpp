@@ -28,8 +28,7 @@ void GameManager::UseSkin(SkinType type, bool awake) {
 }
 
 void GameManager::UnlockSkin(SkinType type, int price) {
-    log.Add("UnlockSkin(" + std::string(skin_type::Name(type)) + "," + std::to_string(price) +
-            ")");
+    log.Add("UnlockSkin(" + std::string(skin_type::Name(type)) + "," + std::to_string(price) + ")");
 }
 // --- end of skins ---
 
