@@ -47,12 +47,11 @@ for mode in "${modes[@]}"; do
         "$program" --headless --autoplay --prefs :memory: --pref COURSE=i:1 \
             --pref LEVELCOURSE=i:1000 --pref C_ISOPENACHIEVE=i:2 --start "$mode" --seed "$seed" \
             --seconds "$seconds" --state >"$work/out" 2>"$work/err" || status=$?
-        summary=$(python3 -c 'import json,sys
-try:
-    d = json.loads(open(sys.argv[1]).readline())
-    print(d["state"], d["score"])
-except Exception:
-    print("- -")' "$work/out")
+        # The state line's "state" and "score" fields.
+        line=$(head -n 1 "$work/out")
+        state=$(sed -n 's/^{[^[{]*"state":"\([A-Za-z]*\)".*/\1/p' <<<"$line")
+        score=$(sed -n 's/^{[^[{]*"score":\([0-9-]*\).*/\1/p' <<<"$line")
+        summary="${state:--} ${score:--}"
         verdict=OK
         if [[ $status -ne 0 ]]; then
             verdict="exit $status"
