@@ -366,7 +366,9 @@ void GamePlayManager::Selected(int array, int value) {
 
 int GamePlayManager::NextValue() {
     auto* data = GameDataManager::Instance();
-    if (!data->Course() && data->GameMode() != kGameModeLevel) return 2;
+    // The first-game tutorial's guided shots are 2s. Only a classic game ends the tutorial,
+    // so in a hard game started before it this rule would draw nothing but 2s for good.
+    if (!data->Course() && data->GameMode() == kGameModeClassic) return 2;
     if (const int n = GameLevelManger::Instance()->NextCourseNumber(); n != -1) return n;
 
     const auto& list = data->ValueListRef();

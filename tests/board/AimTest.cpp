@@ -137,6 +137,16 @@ TEST_F(Aiming, UntilTheTutorialIsDoneClassicDrawsOnlyTwos) {
     EXPECT_EQ(seen, (std::set<int>{2, 4, 8, 16, 32, 64}));
 }
 
+TEST_F(Aiming, AHardGameBeforeTheTutorialDrawsItsWholeList) {
+    // Hard mode has its own button, so a new player can start it before any classic game.
+    data().GameModeInit(1);
+    StartPrepared();
+    ASSERT_FALSE(data().Course());
+    std::set<int> seen;
+    for (int i = 0; i < 300; ++i) seen.insert(play().NextValue());
+    EXPECT_EQ(seen.size(), data().HardMode().drawList.size());
+}
+
 TEST_F(Aiming, ResumingAfterAPause) {
     StartClassic();
     play().GamePause();
