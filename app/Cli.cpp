@@ -71,24 +71,24 @@ bool ParsePrefSetting(const std::string& arg, PrefSetting& out, std::string& err
     }
 }
 
-bool ParseStartSpec(const std::string& arg, StartSpec& out) {
+bool ParseStartRequest(const std::string& arg, StartRequest& out) {
     if (arg == "classic") {
-        out = {StartSpec::Mode::Classic, 0};
+        out = {StartRequest::Mode::Classic, 0};
         return true;
     }
     if (arg == "hard") {
-        out = {StartSpec::Mode::Hard, 0};
+        out = {StartRequest::Mode::Hard, 0};
         return true;
     }
     if (arg == "resume") {
-        out = {StartSpec::Mode::Resume, 0};
+        out = {StartRequest::Mode::Resume, 0};
         return true;
     }
     constexpr std::string_view prefix = "level:";
     if (arg.rfind(prefix, 0) == 0) {
         int n = 0;
         if (!ParseNumber(std::string_view(arg).substr(prefix.size()), n) || n < 1) return false;
-        out = {StartSpec::Mode::Level, n};
+        out = {StartRequest::Mode::Level, n};
         return true;
     }
     return false;
@@ -111,17 +111,17 @@ std::string FormatPrefSetting(const PrefSetting& p) {
     return p.key;
 }
 
-std::string FormatStartSpec(const StartSpec& s) {
+std::string FormatStartRequest(const StartRequest& s) {
     switch (s.mode) {
-        case StartSpec::Mode::Classic:
+        case StartRequest::Mode::Classic:
             return "classic";
-        case StartSpec::Mode::Hard:
+        case StartRequest::Mode::Hard:
             return "hard";
-        case StartSpec::Mode::Level:
+        case StartRequest::Mode::Level:
             return "level:" + std::to_string(s.level);
-        case StartSpec::Mode::Resume:
+        case StartRequest::Mode::Resume:
             return "resume";
-        case StartSpec::Mode::None:
+        case StartRequest::Mode::None:
             break;
     }
     return "";
@@ -222,7 +222,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CliOptions& out, std::s
             out.windowHeight = static_cast<int>(h);
         } else if (name == "--start") {
             if (!value(v)) return false;
-            if (!ParseStartSpec(v, out.start)) {
+            if (!ParseStartRequest(v, out.start)) {
                 error = "--start wants classic, hard or level:N (N from 1), got '" + v + "'";
                 return false;
             }
@@ -271,7 +271,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CliOptions& out, std::s
     if (!out.replayPath.empty()) {
         // A replay carries its own seed, start options and input; anything that
         // would change them cannot be honoured.
-        if (out.seed || out.start.mode != StartSpec::Mode::None || !out.prefs.empty() ||
+        if (out.seed || out.start.mode != StartRequest::Mode::None || !out.prefs.empty() ||
             !out.lang.empty() || !out.dataDir.empty() || out.autoplay || !out.scriptPath.empty() ||
             !out.prefsPath.empty() || out.frames || out.seconds || !out.recordPath.empty()) {
             error = "--replay takes only --state and --headless: the replay holds the rest";

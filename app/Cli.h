@@ -22,13 +22,13 @@ struct PrefSetting {
 };
 
 // --start: which game to go into once start-up is done.
-struct StartSpec {
+struct StartRequest {
     // Resume: the game left in the middle, if one is stored; otherwise a classic game.
     enum class Mode { None, Classic, Hard, Level, Resume };
     Mode mode = Mode::None;
     int level = 0;  // Level mode only, from 1
 
-    bool operator==(const StartSpec&) const = default;
+    bool operator==(const StartRequest&) const = default;
 };
 
 struct CliOptions {
@@ -42,7 +42,7 @@ struct CliOptions {
     std::string lang;  // "", "en", "zh-Hans" or "zh-Hant"
     // --window: the window's size in points; 0 x 0 leaves it to the game.
     int windowWidth = 0, windowHeight = 0;
-    StartSpec start;
+    StartRequest start;
     std::optional<uint64_t> frames;
     std::optional<double> seconds;
     bool autoplay = false;
@@ -59,10 +59,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CliOptions& out, std::s
 // "KEY=i:12" and friends; false on a malformed setting.
 bool ParsePrefSetting(const std::string& arg, PrefSetting& out, std::string& error);
 // "classic", "hard" or "level:N".
-bool ParseStartSpec(const std::string& arg, StartSpec& out);
+bool ParseStartRequest(const std::string& arg, StartRequest& out);
 // The inverse of the two parsers above, for replay files.
 std::string FormatPrefSetting(const PrefSetting& p);
-std::string FormatStartSpec(const StartSpec& s);
+std::string FormatStartRequest(const StartRequest& s);
 
 // The text printed by --help (also the reference the README quotes).
 const char* HelpText();

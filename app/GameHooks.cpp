@@ -34,12 +34,12 @@ bool StartupDone() {
     return GamePlayManager::HasInstance() && GameDataManager::HasInstance();
 }
 
-bool StartGame(const StartSpec& spec, bool& retry, std::string& error) {
+bool StartGame(const StartRequest& request, bool& retry, std::string& error) {
     retry = false;
     auto* data = GameDataManager::Instance();
     auto* play = GamePlayManager::Instance();
-    if (spec.mode == StartSpec::Mode::None) return true;
-    if (spec.mode == StartSpec::Mode::Resume) {
+    if (request.mode == StartRequest::Mode::None) return true;
+    if (request.mode == StartRequest::Mode::Resume) {
         // The resume prompt's "continue" answer: the stored board, mode, score and clock are
         // already in the saved state, so setting up the game rebuilds exactly that game.
         if (data->BrickCount() > 0) {
@@ -48,37 +48,37 @@ bool StartGame(const StartSpec& spec, bool& retry, std::string& error) {
             CloseAndStart(false);
             return true;
         }
-        StartSpec classic{StartSpec::Mode::Classic, 0};
+        StartRequest classic{StartRequest::Mode::Classic, 0};
         return StartGame(classic, retry, error);
     }
     // An interrupted game waits behind the resume prompt: it is dropped first, as the
     // prompt's home answer does, so that the new game does not pick up its board.
     if (data->BrickCount() > 0) data->SaveDataForGameOver(0, 2);
-    switch (spec.mode) {
-        case StartSpec::Mode::None:
-        case StartSpec::Mode::Resume:
+    switch (request.mode) {
+        case StartRequest::Mode::None:
+        case StartRequest::Mode::Resume:
             return true;
-        case StartSpec::Mode::Classic:
-        case StartSpec::Mode::Hard:
-            data->GameModeInit(spec.mode == StartSpec::Mode::Classic ? 0 : 1);
+        case StartRequest::Mode::Classic:
+        case StartRequest::Mode::Hard:
+            data->GameModeInit(request.mode == StartRequest::Mode::Classic ? 0 : 1);
             play->Show();
             play->RefreshInitInfo();
             CloseAndStart(false);
             return true;
-        case StartSpec::Mode::Level: {
+        case StartRequest::Mode::Level: {
             auto* levels = GameLevelManger::Instance();
-            if (spec.level < 1 || spec.level > levels->LevelCount()) {
-                error = "the level table has no level " + std::to_string(spec.level) + " (it has " +
-                        std::to_string(levels->LevelCount()) + ")";
+            if (request.level < 1 || request.level > levels->LevelCount()) {
+                error = "the level table has no level " + std::to_string(request.level) +
+                        " (it has " + std::to_string(levels->LevelCount()) + ")";
                 return false;
             }
-            data->SelectLevel(spec.level);
-            levels->RefreshLevelData(spec.level);
+            data->SelectLevel(request.level);
+            levels->RefreshLevelData(request.level);
             data->GameModeInit(2);
             data->InitCurLevelData();
             play->Show();
             play->RefreshInitInfo();
-            CloseAndStart(data->LevelCourse() == 0 && spec.level == 1);
+            CloseAndStart(data->LevelCourse() == 0 && request.level == 1);
             return true;
         }
     }

@@ -24,7 +24,7 @@ bool StartupDone();
 // level that the table does not have). Called between frames, once start-up is done, and
 // again on later frames while it returns false with `retry` set (an interrupted game's
 // prompt is being answered first).
-bool StartGame(const StartSpec& spec, bool& retry, std::string& error);
+bool StartGame(const StartRequest& request, bool& retry, std::string& error);
 
 // The play state as its GameState value.
 int CurrentPlayState();

@@ -127,7 +127,8 @@ bool ReplayWriter::Open(const std::string& path, const ReplayHeader& h, std::str
     out_ << kMagic << '\n';
     out_ << "seed " << h.seed << '\n';
     out_ << "fps " << h.fps << '\n';
-    if (h.start.mode != StartSpec::Mode::None) out_ << "start " << FormatStartSpec(h.start) << '\n';
+    if (h.start.mode != StartRequest::Mode::None)
+        out_ << "start " << FormatStartRequest(h.start) << '\n';
     for (const auto& p : h.prefs) out_ << "pref " << FormatPrefSetting(p) << '\n';
     if (!h.lang.empty()) out_ << "lang " << h.lang << '\n';
     if (!h.dataDir.empty()) out_ << "data " << h.dataDir << '\n';
@@ -216,7 +217,7 @@ bool ReadReplay(const std::string& path, ReplayData& out, std::string& error) {
             } else if (word == "fps") {
                 if (!Number(rest, h.fps) || h.fps <= 0) return fail("bad fps");
             } else if (word == "start") {
-                if (!ParseStartSpec(rest, h.start)) return fail("bad start '" + rest + "'");
+                if (!ParseStartRequest(rest, h.start)) return fail("bad start '" + rest + "'");
             } else if (word == "pref") {
                 PrefSetting p;
                 std::string why;

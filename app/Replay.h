@@ -50,7 +50,7 @@ struct ReplayInput {
 struct ReplayHeader {
     uint64_t seed = 1;
     int fps = 30;
-    StartSpec start;
+    StartRequest start;
     std::vector<PrefSetting> prefs;
     std::string lang;
     std::string dataDir;

@@ -96,9 +96,9 @@ public:
     explicit Session(const CliOptions& o) : opt_(o) {
         // A player who just opens the window gets a game: until the home panel exists, the
         // one left in the middle or else a new classic game.
-        if (!opt_.headless && opt_.start.mode == StartSpec::Mode::None && opt_.scriptPath.empty() &&
-            opt_.replayPath.empty())
-            opt_.start = {StartSpec::Mode::Resume, 0};
+        if (!opt_.headless && opt_.start.mode == StartRequest::Mode::None &&
+            opt_.scriptPath.empty() && opt_.replayPath.empty())
+            opt_.start = {StartRequest::Mode::Resume, 0};
     }
 
     int Run() {
@@ -205,7 +205,7 @@ public:
         }
         if (opt_.frames) frameLimit_ = *opt_.frames;
         if (opt_.seconds) secondsLimit_ = *opt_.seconds;
-        startPending_ = header_.start.mode != StartSpec::Mode::None;
+        startPending_ = header_.start.mode != StartRequest::Mode::None;
 
         std::signal(SIGINT, OnStopSignal);
         std::signal(SIGTERM, OnStopSignal);

@@ -35,7 +35,7 @@ uint32_t Seed(const std::string& text) {
 struct Ctx {
     Canvas& c;
     const Style& st;
-    const PictureSpec& spec;
+    const PictureEntry& pic;
     DigitFont& font;
     std::vector<std::string>& warnings;
     float W() const { return static_cast<float>(c.width()); }
@@ -49,15 +49,15 @@ void Plate(Ctx& x, RGBA col, float radiusFrac, float margin = 0.05f,
     const PlateFrame f = FramePlate(x.st, x.W(), x.H(), margin);
     const float minSide = std::min(f.plate.x1 - f.plate.x0, f.plate.y1 - f.plate.y0);
     const Shape shape =
-        custom ? *custom : PlateShape(x.st, f.plate, radiusFrac * minSide, Seed(x.spec.name));
+        custom ? *custom : PlateShape(x.st, f.plate, radiusFrac * minSide, Seed(x.pic.name));
     if (x.st.shading == Shading::Neon)
-        PaintPlate(x.c, x.st, shape, f.plate, Shade(col, 0.22f), col, Seed(x.spec.name));
+        PaintPlate(x.c, x.st, shape, f.plate, Shade(col, 0.22f), col, Seed(x.pic.name));
     else
-        PaintPlate(x.c, x.st, shape, f.plate, col, Shade(col, 0.62f), Seed(x.spec.name));
+        PaintPlate(x.c, x.st, shape, f.plate, col, Shade(col, 0.62f), Seed(x.pic.name));
 }
 
 void Brick(Ctx& x) {
-    const std::string& number = x.spec.name;
+    const std::string& number = x.pic.name;
     BrickColors col{{0.7f, 0.7f, 0.7f, 1}, {0.1f, 0.1f, 0.1f, 1}, {0.4f, 0.4f, 0.4f, 1}};
     if (auto it = x.st.bricks.find(number); it != x.st.bricks.end())
         col = it->second;
@@ -129,8 +129,8 @@ void Panel(Ctx& x) {
     const PlateFrame f = FramePlate(x.st, x.W(), x.H(), 0.12f);
     const float side = std::min(f.plate.x1 - f.plate.x0, f.plate.y1 - f.plate.y0);
     const float radius = std::min(x.st.uiRadius * side, 0.25f * 240);
-    const Shape shape = PlateShape(x.st, f.plate, radius, Seed(x.spec.name));
-    PaintPlate(x.c, x.st, shape, f.plate, x.st.panel, x.st.panelEdge, Seed(x.spec.name));
+    const Shape shape = PlateShape(x.st, f.plate, radius, Seed(x.pic.name));
+    PaintPlate(x.c, x.st, shape, f.plate, x.st.panel, x.st.panelEdge, Seed(x.pic.name));
     // A quiet inner frame gives the panel a finished edge in every look.
     const float inset = std::min(side * 0.035f, 18.0f);
     x.c.Paint(Outline(Grow(shape, -inset), std::max(2.0f, inset * 0.18f)),
@@ -382,20 +382,20 @@ bool IsBrickName(const std::string& name) {
     return false;
 }
 
-bool PaintPicture(Canvas& c, const Style& st, const PictureSpec& spec, DigitFont& font,
+bool PaintPicture(Canvas& c, const Style& st, const PictureEntry& pic, DigitFont& font,
                   std::vector<std::string>& warnings) {
-    Ctx x{c, st, spec, font, warnings};
-    if (IsBrickName(spec.name)) {
+    Ctx x{c, st, pic, font, warnings};
+    if (IsBrickName(pic.name)) {
         Brick(x);
         return true;
     }
-    if (IsIcon(spec.name)) {
+    if (IsIcon(pic.name)) {
         // Icons keep a margin for their shadow, outline or glow.
         const float s = std::min(x.W(), x.H());
         const float inner = s * 0.84f;
-        return PaintIcon(c, st, spec.name, (x.W() - inner) / 2, (x.H() - inner) / 2, inner);
+        return PaintIcon(c, st, pic.name, (x.W() - inner) / 2, (x.H() - inner) / 2, inner);
     }
-    auto it = Painters().find(spec.name);
+    auto it = Painters().find(pic.name);
     if (it == Painters().end()) return false;
     it->second(x);
     return true;

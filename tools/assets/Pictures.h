@@ -10,9 +10,9 @@
 
 namespace art {
 
-// Paints picture `spec` into `c` (already sized to its pixel size). False when there is no
+// Paints picture `pic` into `c` (already sized to its pixel size). False when there is no
 // painter for the name. Problems with the style data go to `warnings`.
-bool PaintPicture(Canvas& c, const Style& st, const PictureSpec& spec, DigitFont& font,
+bool PaintPicture(Canvas& c, const Style& st, const PictureEntry& pic, DigitFont& font,
                   std::vector<std::string>& warnings);
 
 // Whether `name` is a brick picture ("2" .. "8192", "-1").

@@ -159,17 +159,17 @@ bool LoadPictureList(const std::filesystem::path& file, PictureList& out, std::s
             error = file.string() + ": a picture needs \"name\" and \"size\": [w, h]";
             return false;
         }
-        PictureSpec spec;
-        spec.name = p["name"];
-        spec.width = p["size"][0];
-        spec.height = p["size"][1];
-        spec.scale = p.value("scale", defaultScale);
-        if (spec.width <= 0 || spec.height <= 0 || spec.scale <= 0 || spec.pixelWidth() > 4096 ||
-            spec.pixelHeight() > 4096) {
-            error = file.string() + ": picture \"" + spec.name + "\" has a bad size";
+        PictureEntry pic;
+        pic.name = p["name"];
+        pic.width = p["size"][0];
+        pic.height = p["size"][1];
+        pic.scale = p.value("scale", defaultScale);
+        if (pic.width <= 0 || pic.height <= 0 || pic.scale <= 0 || pic.pixelWidth() > 4096 ||
+            pic.pixelHeight() > 4096) {
+            error = file.string() + ": picture \"" + pic.name + "\" has a bad size";
             return false;
         }
-        out.pictures.push_back(spec);
+        out.pictures.push_back(pic);
     }
     return true;
 }

@@ -49,7 +49,7 @@ struct Style {
 // `warnings`; false only when the file cannot be read or is not a JSON object.
 bool LoadStyle(const std::filesystem::path& file, Style& out, std::vector<std::string>& warnings);
 
-struct PictureSpec {
+struct PictureEntry {
     std::string name;
     int width = 0, height = 0;  // design pixels
     float scale = 2;            // output pixels per design pixel
@@ -59,7 +59,7 @@ struct PictureSpec {
 
 struct PictureList {
     std::vector<std::string> skins;
-    std::vector<PictureSpec> pictures;
+    std::vector<PictureEntry> pictures;
 };
 
 bool LoadPictureList(const std::filesystem::path& file, PictureList& out, std::string& error);

@@ -56,21 +56,21 @@ struct SkinJob {
 
 struct Task {
     const SkinJob* skin;
-    const art::PictureSpec* spec;
+    const art::PictureEntry* pic;
 };
 
 // Paints and writes one picture; false (reported) when it could not.
 bool PaintOne(const Task& t, art::DigitFont& font, const fs::path& outDir) {
     const auto t0 = std::chrono::steady_clock::now();
-    const art::PictureSpec& spec = *t.spec;
-    art::Canvas canvas(spec.pixelWidth(), spec.pixelHeight());
+    const art::PictureEntry& pic = *t.pic;
+    art::Canvas canvas(pic.pixelWidth(), pic.pixelHeight());
     std::vector<std::string> warnings;
-    if (!art::PaintPicture(canvas, t.skin->style, spec, font, warnings)) {
-        Print(stderr, "artgen: no painter for picture \"" + spec.name + "\"");
+    if (!art::PaintPicture(canvas, t.skin->style, pic, font, warnings)) {
+        Print(stderr, "artgen: no painter for picture \"" + pic.name + "\"");
         return false;
     }
     for (auto& w : warnings) Print(stderr, "artgen: warning: " + w);
-    const fs::path file = outDir / "UI" / t.skin->skin / (spec.name + ".png");
+    const fs::path file = outDir / "UI" / t.skin->skin / (pic.name + ".png");
     if (!SavePng(canvas, file)) {
         Print(stderr, "artgen: cannot write " + file.string() + ": " + SDL_GetError());
         return false;
@@ -80,7 +80,7 @@ bool PaintOne(const Task& t, art::DigitFont& font, const fs::path& outDir) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count();
         Print(stdout,
-              t.skin->skin + "/" + spec.name + ": " + std::to_string(static_cast<int>(ms)) + " ms");
+              t.skin->skin + "/" + pic.name + ": " + std::to_string(static_cast<int>(ms)) + " ms");
     }
     return true;
 }
@@ -169,12 +169,12 @@ int main(int argc, char** argv) {
                                  (outDir / "UI" / job.skin).string().c_str(), ec.message().c_str());
                     result = 1;
                 }
-                for (const art::PictureSpec& spec : list.pictures) tasks.push_back({&job, &spec});
+                for (const art::PictureEntry& pic : list.pictures) tasks.push_back({&job, &pic});
             }
             // Biggest pictures first, so no thread is left with a panel at the end.
             std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) {
-                return a.spec->pixelWidth() * a.spec->pixelHeight() >
-                       b.spec->pixelWidth() * b.spec->pixelHeight();
+                return a.pic->pixelWidth() * a.pic->pixelHeight() >
+                       b.pic->pixelWidth() * b.pic->pixelHeight();
             });
             std::atomic<size_t> next{0};
             std::atomic<int> failed{0};
