@@ -8,13 +8,12 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/PngBytes.h"
 
 namespace eng {
 
 namespace {
 
-constexpr std::array<unsigned char, 8> kPngSignature = {0x89, 'P',  'N',  'G',
-                                                        '\r', '\n', 0x1A, '\n'};
 // magic + count
 constexpr uint64_t kHeaderBytes = 8 + 4;
 // nameLen + offset + size + width + height, without the name itself
@@ -58,13 +57,6 @@ void PutInt(std::string& out, T v) {
     }
 }
 
-uint32_t BigEndian32(std::string_view b, size_t at) {
-    return (uint32_t{static_cast<unsigned char>(b[at])} << 24) |
-           (uint32_t{static_cast<unsigned char>(b[at + 1])} << 16) |
-           (uint32_t{static_cast<unsigned char>(b[at + 2])} << 8) |
-           uint32_t{static_cast<unsigned char>(b[at + 3])};
-}
-
 const std::array<uint32_t, 256>& CrcTable() {
     static const std::array<uint32_t, 256> table = [] {
         std::array<uint32_t, 256> t{};
@@ -105,9 +97,7 @@ bool IsPlainPictureName(std::string_view name) {
 }
 
 bool CheckPng(std::string_view data, uint32_t& width, uint32_t& height, std::string* error) {
-    if (data.size() < kPngSignature.size() ||
-        !std::equal(kPngSignature.begin(), kPngSignature.end(), data.begin(),
-                    [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); })) {
+    if (!StartsWithPngSignature(data)) {
         SetError(error, "no PNG signature");
         return false;
     }

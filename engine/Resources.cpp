@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/Log.h"
+#include "engine/PngBytes.h"
 
 namespace eng {
 
@@ -31,10 +32,6 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
 
 bool EndsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
-uint32_t BigEndian32(const unsigned char* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
 }  // namespace
@@ -138,20 +135,16 @@ size_t Resources::UnloadUnused() {
 bool ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
     // Signature (8 bytes), then the first chunk, which must be IHDR: length 13, type, width,
     // height (big-endian).
-    static constexpr std::array<unsigned char, 8> kSignature = {0x89, 'P',  'N',  'G',
-                                                                '\r', '\n', 0x1A, '\n'};
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
-    std::array<unsigned char, 24> head{};
-    in.read(reinterpret_cast<char*>(head.data()), head.size());
-    if (in.gcount() != static_cast<std::streamsize>(head.size())) return false;
-    for (size_t i = 0; i < kSignature.size(); ++i)
-        if (head[i] != kSignature[i]) return false;
-    if (BigEndian32(&head[8]) != 13 || head[12] != 'I' || head[13] != 'H' || head[14] != 'D' ||
-        head[15] != 'R')
+    std::array<char, 24> bytes{};
+    in.read(bytes.data(), bytes.size());
+    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) return false;
+    const std::string_view head(bytes.data(), bytes.size());
+    if (!StartsWithPngSignature(head) || BigEndian32(head, 8) != 13 || head.substr(12, 4) != "IHDR")
         return false;
-    const uint32_t w = BigEndian32(&head[16]);
-    const uint32_t h = BigEndian32(&head[20]);
+    const uint32_t w = BigEndian32(head, 16);
+    const uint32_t h = BigEndian32(head, 20);
     if (w == 0 || h == 0 || w > INT32_MAX || h > INT32_MAX) return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
