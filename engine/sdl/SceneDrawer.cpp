@@ -272,7 +272,7 @@ void SceneDrawer::CollectNew(Node& n, float alpha) {
     if (!n.activeSelf() || n.destroyed()) return;
     for (auto& comp : n.components()) {
         if (!comp->enabled()) continue;
-        if (auto* g = dynamic_cast<const OpacityGroup*>(comp.get()))
+        if (const OpacityGroup* g = comp->AsOpacityGroup())
             alpha *= std::clamp(g->alpha(), 0.0f, 1.0f);
     }
     if (!(alpha > 0)) return;
@@ -588,7 +588,7 @@ void SceneDrawer::DrawNode(Node& n, const Affine& p, float alpha) {
     bool clips = false;
     for (auto& comp : n.components()) {
         if (!comp->enabled()) continue;
-        if (auto* g = dynamic_cast<const OpacityGroup*>(comp.get()))
+        if (const OpacityGroup* g = comp->AsOpacityGroup())
             alpha *= std::clamp(g->alpha(), 0.0f, 1.0f);
         else if (dynamic_cast<const ScrollView*>(comp.get()))
             clips = true;
@@ -882,13 +882,11 @@ void SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Col
             // (copied from the pre-scaled picture) put every edge in the same place.
             const float x0 = std::round(dst.x), y0 = std::round(dst.y);
             dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
-            int tw = 0, th = 0;
-            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+            Uint32 format = 0;
+            int access = 0, tw = 0, th = 0;
+            SDL_QueryTexture(tex, &format, &access, &tw, &th);
             const int iw = static_cast<int>(dst.w), ih = static_cast<int>(dst.h);
             if (prescale && (iw != tw || ih != th)) {
-                Uint32 format = 0;
-                int access = 0;
-                SDL_QueryTexture(tex, &format, &access, nullptr, nullptr);
                 if (int64_t{iw} * ih > mostPrescaled_ && opaque && a == 255 && cmd.color.r == 255 &&
                     cmd.color.g == 255 && cmd.color.b == 255 &&
                     access == SDL_TEXTUREACCESS_STREAMING && format == SDL_PIXELFORMAT_ARGB8888 &&

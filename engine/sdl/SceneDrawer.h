@@ -64,6 +64,8 @@ public:
     bool DrawChanges(Scene& scene, int outWidth, int outHeight, bool keepsPixels,
                      std::vector<SDL_Rect>& areas);
     const Letterbox& letterbox() const { return box_; }
+    // Whether the renderer is SDL's software one (which keeps what it drew in memory).
+    bool software() const { return software_; }
     // The pixels a software renderer draws into (the window's surface, or an offscreen
     // one), null for any other renderer. Pictures too big to keep a scaled copy of are
     // filtered straight into it.

@@ -117,12 +117,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options) {
         return nullptr;
     }
     SDL_StopTextInput();  // no input method popups over the board
-    SDL_RendererInfo info;
-    b->windowSurface_ =
-        SDL_GetRendererInfo(b->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     b->drawer_ = std::make_unique<SceneDrawer>(
         b->renderer_,
         options.dataDir.empty() ? std::filesystem::path() : options.dataDir / "text-font.txt");
+    b->windowSurface_ = b->drawer_->software();
     StartupMark("window open");
     b->audio_ = std::make_unique<SdlAudio>();
     return b;
@@ -306,10 +304,11 @@ void SdlBackend::Render(Scene& scene, bool changed) {
     // Asked every frame: a resized window has a new surface.
     drawer_->SetOutput(windowSurface_ ? SDL_GetWindowSurface(window_) : nullptr);
     std::vector<SDL_Rect> areas;
-    const bool drew = drawer_->DrawChanges(scene, ow, oh, keeps, areas);
-    if (needRedraw_ && !drew) drawer_->Draw(scene, ow, oh);
-    if (!drew && !needRedraw_) return;  // not one pixel would change
-    if (needRedraw_ || !drew) areas.assign(1, SDL_Rect{0, 0, ow, oh});
+    if (!drawer_->DrawChanges(scene, ow, oh, keeps, areas)) {
+        if (!needRedraw_) return;  // not one pixel would change
+        drawer_->Draw(scene, ow, oh);
+        areas.assign(1, SDL_Rect{0, 0, ow, oh});
+    }
     needRedraw_ = false;
     if (pendingPresent_) {
         // Two frames drawn before one present (a capture in between): send both.
