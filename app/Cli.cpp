@@ -223,7 +223,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CliOptions& out, std::s
         } else if (name == "--start") {
             if (!value(v)) return false;
             if (!ParseStartRequest(v, out.start)) {
-                error = "--start wants classic, hard or level:N (N from 1), got '" + v + "'";
+                error =
+                    "--start wants classic, hard, level:N (N from 1) or resume, got '" + v + "'";
                 return false;
             }
         } else if (name == "--frames") {

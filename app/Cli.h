@@ -58,7 +58,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CliOptions& out, std::s
 
 // "KEY=i:12" and friends; false on a malformed setting.
 bool ParsePrefSetting(const std::string& arg, PrefSetting& out, std::string& error);
-// "classic", "hard" or "level:N".
+// "classic", "hard", "level:N" or "resume".
 bool ParseStartRequest(const std::string& arg, StartRequest& out);
 // The inverse of the two parsers above, for replay files.
 std::string FormatPrefSetting(const PrefSetting& p);
