@@ -15,6 +15,7 @@
 #include "engine/headless/HeadlessBackend.h"
 #include "save/ConfigeManager.h"
 #include "save/GameDataManager.h"
+#include "tests/support/SavedStateEngine.h"
 #include "tests/support/TempDir.h"
 
 class SaveFixture : public ::testing::Test {
@@ -41,13 +42,7 @@ protected:
         platform->now = today;
         platform_ = platform.get();
         config.platform = std::move(platform);
-        auto backend = std::make_unique<eng::HeadlessBackend>();
-        backend_ = backend.get();
-        engine_ = std::make_unique<eng::Engine>(std::move(backend), std::move(config));
-        engine_->SetTargetFrameRate(30);
-        eng::Node* main = engine_->scene().CreateNode("Main");
-        main->AddComponent<ConfigeManager>()->Init();
-        main->AddComponent<GameDataManager>()->Init();
+        engine_ = test_support::StartSavedState(std::move(config), backend_);
     }
     // Commits what this run wrote (one frame), then starts a new run on the same file.
     void Reopen() {

@@ -21,6 +21,7 @@
 #include "engine/headless/HeadlessBackend.h"
 #include "save/ConfigeManager.h"
 #include "save/GameDataManager.h"
+#include "tests/support/SavedStateEngine.h"
 #include "tests/support/TempDir.h"
 
 namespace skintest {
@@ -103,15 +104,8 @@ protected:
         });
         eng::EngineConfig config;
         config.resourceRoots = {res(), PLINKORO_DATA_DIR};
-        auto platform = std::make_unique<eng::RecordingPlatform>(dir_ / "writable");
-        config.platform = std::move(platform);
-        auto backend = std::make_unique<eng::HeadlessBackend>();
-        backend_ = backend.get();
-        engine_ = std::make_unique<eng::Engine>(std::move(backend), std::move(config));
-        engine_->SetTargetFrameRate(30);
-        eng::Node* main = engine_->scene().CreateNode("Main");
-        main->AddComponent<ConfigeManager>()->Init();
-        main->AddComponent<GameDataManager>()->Init();
+        config.platform = std::make_unique<eng::RecordingPlatform>(dir_ / "writable");
+        engine_ = test_support::StartSavedState(std::move(config), backend_);
     }
     void TearDown() override {
         engine_.reset();
