@@ -1,5 +1,6 @@
 #include "app/Cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -127,147 +128,203 @@ std::string FormatStartRequest(const StartRequest& s) {
     return "";
 }
 
+namespace {
+
+// One option of the command line. A flag has no `set` and turns `flag` on; an option with a
+// value gets it from "--opt value" or "--opt=value" and refuses a bad one with a message.
+struct Option {
+    const char* name;
+    const char* alias;  // or null
+    const char* usage;  // the left column of --help
+    const char* help;   // the right column; lines after the first are indented under it
+    bool (*set)(CliOptions& o, const std::string& v, std::string& error);  // null: a flag
+    bool CliOptions::*flag;  // the field a flag turns on
+};
+
+bool Refuse(std::string& error, std::string message) {
+    error = std::move(message);
+    return false;
+}
+
+// A value that must not be empty: paths and folders.
+template <std::string CliOptions::*Field>
+bool SetPath(CliOptions& o, const std::string& v, std::string& error, const char* refusal) {
+    if (v.empty()) return Refuse(error, refusal);
+    o.*Field = v;
+    return true;
+}
+
+const Option kOptions[] = {
+    {"--headless", nullptr, "--headless",
+     "no window and no sound; a virtual clock runs at exactly 30 frames\n"
+     "per second of game time, as fast as the machine allows",
+     nullptr, &CliOptions::headless},
+    {"--seed", nullptr, "--seed N", "seed of the game's random source (default 1)",
+     [](CliOptions& o, const std::string& v, std::string& error) {
+         uint64_t s = 0;
+         if (!ParseNumber(std::string_view(v), s))
+             return Refuse(error, "--seed wants a non-negative integer, got '" + v + "'");
+         o.seed = s;
+         return true;
+     },
+     nullptr},
+    {"--prefs", nullptr, "--prefs PATH",
+     "preference store file; \":memory:\" for a fresh store in memory\n"
+     "(default: the player's data folder)",
+     [](CliOptions& o, const std::string& v, std::string& error) {
+         return SetPath<&CliOptions::prefsPath>(o, v, error, "--prefs wants a path or :memory:");
+     },
+     nullptr},
+    {"--pref", nullptr, "--pref KEY=VALUE",
+     "written to the store before start-up; repeatable. VALUE is\n"
+     "i:<int>, f:<float> or s:<text>, e.g. --pref COURSE=i:1",
+     [](CliOptions& o, const std::string& v, std::string& error) {
+         PrefSetting p;
+         if (!ParsePrefSetting(v, p, error)) return false;
+         o.prefs.push_back(std::move(p));
+         return true;
+     },
+     nullptr},
+    {"--data", nullptr, "--data DIR",
+     "folder searched first for the data tables (Json/...) and pictures",
+     [](CliOptions& o, const std::string& v, std::string& error) {
+         return SetPath<&CliOptions::dataDir>(o, v, error, "--data wants a folder");
+     },
+     nullptr},
+    {"--lang", nullptr, "--lang LANG", "en, zh-Hans or zh-Hant instead of the system language",
+     [](CliOptions& o, const std::string& v, std::string& error) {
+         if (v != "en" && v != "zh-Hans" && v != "zh-Hant")
+             return Refuse(error, "--lang wants en, zh-Hans or zh-Hant, got '" + v + "'");
+         o.lang = v;
+         return true;
+     },
+     nullptr},
+    {"--window", nullptr, "--window WxH",
+     "size of the window in points (default 450x800); a window run only",
+     [](CliOptions& o, const std::string& v, std::string& error) {
+         const size_t x = v.find('x');
+         uint64_t w = 0, h = 0;
+         if (x == std::string::npos || !ParseNumber(std::string_view(v).substr(0, x), w) ||
+             !ParseNumber(std::string_view(v).substr(x + 1), h) || w < 1 || h < 1 || w > 16384 ||
+             h > 16384)
+             return Refuse(error, "--window wants WIDTHxHEIGHT, e.g. 1080x1920, got '" + v + "'");
+         o.windowWidth = static_cast<int>(w);
+         o.windowHeight = static_cast<int>(h);
+         return true;
+     },
+     nullptr},
+    {"--start", nullptr, "--start MODE",
+     "once start-up is done, go straight into a game: classic, hard,\n"
+     "level:N (as the mode buttons and the level list would) or resume\n"
+     "(the game left in the middle, else classic; what a window run\n"
+     "without --start, --script or --replay does)",
+     [](CliOptions& o, const std::string& v, std::string& error) {
+         if (!ParseStartRequest(v, o.start))
+             return Refuse(
+                 error,
+                 "--start wants classic, hard, level:N (N from 1) or resume, got '" + v + "'");
+         return true;
+     },
+     nullptr},
+    {"--frames", nullptr, "--frames N", "stop after N frames",
+     [](CliOptions& o, const std::string& v, std::string& error) {
+         uint64_t n = 0;
+         if (!ParseNumber(std::string_view(v), n))
+             return Refuse(error, "--frames wants a non-negative integer, got '" + v + "'");
+         o.frames = n;
+         return true;
+     },
+     nullptr},
+    {"--seconds", nullptr, "--seconds S", "stop after S seconds of game time",
+     [](CliOptions& o, const std::string& v, std::string& error) {
+         double s = 0;
+         if (!ParseFloat(v, s) || s < 0)
+             return Refuse(error, "--seconds wants a non-negative number, got '" + v + "'");
+         o.seconds = s;
+         return true;
+     },
+     nullptr},
+    {"--autoplay", nullptr, "--autoplay", "the built-in player plays whatever game is running",
+     nullptr, &CliOptions::autoplay},
+    {"--script", nullptr, "--script FILE",
+     "run script commands from FILE (\"-\" for standard input)",
+     [](CliOptions& o, const std::string& v, std::string& error) {
+         return SetPath<&CliOptions::scriptPath>(o, v, error, "--script wants a file or -");
+     },
+     nullptr},
+    {"--state", nullptr, "--state", "print the final state as one JSON line at exit", nullptr,
+     &CliOptions::printState},
+    {"--record", nullptr, "--record FILE",
+     "write a replay of this run (seed, start options, input by frame)",
+     [](CliOptions& o, const std::string& v, std::string& error) {
+         return SetPath<&CliOptions::recordPath>(o, v, error, "--record wants a file");
+     },
+     nullptr},
+    {"--replay", nullptr, "--replay FILE",
+     "play a replay back headless; the final state line is the same as\n"
+     "the recorded run's",
+     [](CliOptions& o, const std::string& v, std::string& error) {
+         return SetPath<&CliOptions::replayPath>(o, v, error, "--replay wants a file");
+     },
+     nullptr},
+    {"--help", "-h", "-h, --help", "this text", nullptr, &CliOptions::help},
+};
+
+const Option* FindOption(const std::string& name) {
+    for (const Option& o : kOptions)
+        if (name == o.name || (o.alias && name == o.alias)) return &o;
+    return nullptr;
+}
+
+// The options' part of --help: usage in a column of 20, help beside it.
+std::string OptionsHelp() {
+    constexpr size_t kColumn = 20;
+    std::string out;
+    for (const Option& o : kOptions) {
+        std::string usage = o.usage;
+        usage.resize(std::max(kColumn, usage.size() + 1), ' ');
+        out += "  " + usage;
+        for (const char* line = o.help; *line;) {
+            const char* end = std::strchr(line, '\n');
+            const size_t n = end ? static_cast<size_t>(end - line) : std::strlen(line);
+            if (line != o.help) out += std::string(2 + kColumn, ' ');
+            out.append(line, n);
+            out += '\n';
+            line += n + (end ? 1 : 0);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 bool ParseCommandLine(int argc, const char* const* argv, CliOptions& out, std::string& error) {
     out = {};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         // Options that take a value accept both "--opt value" and "--opt=value".
-        std::string name = arg, inlineValue;
+        std::string name = arg, value;
         bool hasInline = false;
         if (arg.rfind("--", 0) == 0) {
             const auto eq = arg.find('=');
             if (eq != std::string::npos) {
                 name = arg.substr(0, eq);
-                inlineValue = arg.substr(eq + 1);
+                value = arg.substr(eq + 1);
                 hasInline = true;
             }
         }
-        auto value = [&](std::string& v) {
-            if (hasInline) {
-                v = inlineValue;
-                return true;
-            }
-            if (i + 1 >= argc) {
-                error = name + " needs a value";
-                return false;
-            }
-            v = argv[++i];
-            return true;
-        };
-        auto flag = [&]() {
-            if (hasInline) {
-                error = name + " takes no value";
-                return false;
-            }
-            return true;
-        };
-        std::string v;
-        if (name == "--help" || name == "-h") {
-            if (!flag()) return false;
-            out.help = true;
-        } else if (name == "--headless") {
-            if (!flag()) return false;
-            out.headless = true;
-        } else if (name == "--autoplay") {
-            if (!flag()) return false;
-            out.autoplay = true;
-        } else if (name == "--state") {
-            if (!flag()) return false;
-            out.printState = true;
-        } else if (name == "--seed") {
-            uint64_t s = 0;
-            if (!value(v)) return false;
-            if (!ParseNumber(std::string_view(v), s)) {
-                error = "--seed wants a non-negative integer, got '" + v + "'";
-                return false;
-            }
-            out.seed = s;
-        } else if (name == "--prefs") {
-            if (!value(v)) return false;
-            if (v.empty()) {
-                error = "--prefs wants a path or :memory:";
-                return false;
-            }
-            out.prefsPath = v;
-        } else if (name == "--pref") {
-            if (!value(v)) return false;
-            PrefSetting p;
-            if (!ParsePrefSetting(v, p, error)) return false;
-            out.prefs.push_back(std::move(p));
-        } else if (name == "--data") {
-            if (!value(v)) return false;
-            if (v.empty()) {
-                error = "--data wants a folder";
-                return false;
-            }
-            out.dataDir = v;
-        } else if (name == "--lang") {
-            if (!value(v)) return false;
-            if (v != "en" && v != "zh-Hans" && v != "zh-Hant") {
-                error = "--lang wants en, zh-Hans or zh-Hant, got '" + v + "'";
-                return false;
-            }
-            out.lang = v;
-        } else if (name == "--window") {
-            if (!value(v)) return false;
-            const size_t x = v.find('x');
-            uint64_t w = 0, h = 0;
-            if (x == std::string::npos || !ParseNumber(std::string_view(v).substr(0, x), w) ||
-                !ParseNumber(std::string_view(v).substr(x + 1), h) || w < 1 || h < 1 || w > 16384 ||
-                h > 16384) {
-                error = "--window wants WIDTHxHEIGHT, e.g. 1080x1920, got '" + v + "'";
-                return false;
-            }
-            out.windowWidth = static_cast<int>(w);
-            out.windowHeight = static_cast<int>(h);
-        } else if (name == "--start") {
-            if (!value(v)) return false;
-            if (!ParseStartRequest(v, out.start)) {
-                error =
-                    "--start wants classic, hard, level:N (N from 1) or resume, got '" + v + "'";
-                return false;
-            }
-        } else if (name == "--frames") {
-            uint64_t n = 0;
-            if (!value(v)) return false;
-            if (!ParseNumber(std::string_view(v), n)) {
-                error = "--frames wants a non-negative integer, got '" + v + "'";
-                return false;
-            }
-            out.frames = n;
-        } else if (name == "--seconds") {
-            double s = 0;
-            if (!value(v)) return false;
-            if (!ParseFloat(v, s) || s < 0) {
-                error = "--seconds wants a non-negative number, got '" + v + "'";
-                return false;
-            }
-            out.seconds = s;
-        } else if (name == "--script") {
-            if (!value(v)) return false;
-            if (v.empty()) {
-                error = "--script wants a file or -";
-                return false;
-            }
-            out.scriptPath = v;
-        } else if (name == "--record") {
-            if (!value(v)) return false;
-            if (v.empty()) {
-                error = "--record wants a file";
-                return false;
-            }
-            out.recordPath = v;
-        } else if (name == "--replay") {
-            if (!value(v)) return false;
-            if (v.empty()) {
-                error = "--replay wants a file";
-                return false;
-            }
-            out.replayPath = v;
-        } else {
-            error = "unknown argument '" + arg + "' (see --help)";
-            return false;
+        const Option* option = FindOption(name);
+        if (!option) return Refuse(error, "unknown argument '" + arg + "' (see --help)");
+        if (!option->set) {
+            if (hasInline) return Refuse(error, name + " takes no value");
+            out.*(option->flag) = true;
+            continue;
         }
+        if (!hasInline) {
+            if (i + 1 >= argc) return Refuse(error, name + " needs a value");
+            value = argv[++i];
+        }
+        if (!option->set(out, value, error)) return false;
     }
     if (!out.replayPath.empty()) {
         // A replay carries its own seed, start options and input; anything that
@@ -275,8 +332,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CliOptions& out, std::s
         if (out.seed || out.start.mode != StartRequest::Mode::None || !out.prefs.empty() ||
             !out.lang.empty() || !out.dataDir.empty() || out.autoplay || !out.scriptPath.empty() ||
             !out.prefsPath.empty() || out.frames || out.seconds || !out.recordPath.empty()) {
-            error = "--replay takes only --state and --headless: the replay holds the rest";
-            return false;
+            return Refuse(error,
+                          "--replay takes only --state and --headless: the replay holds the rest");
         }
         out.headless = true;
     }
@@ -284,34 +341,11 @@ bool ParseCommandLine(int argc, const char* const* argv, CliOptions& out, std::s
 }
 
 const char* HelpText() {
-    return R"(Usage: plinkoro [options]
+    static const std::string text = std::string(R"(Usage: plinkoro [options]
 
 Without options the game opens its window. Options:
 
-  --headless          no window and no sound; a virtual clock runs at exactly 30 frames
-                      per second of game time, as fast as the machine allows
-  --seed N            seed of the game's random source (default 1)
-  --prefs PATH        preference store file; ":memory:" for a fresh store in memory
-                      (default: the player's data folder)
-  --pref KEY=VALUE    written to the store before start-up; repeatable. VALUE is
-                      i:<int>, f:<float> or s:<text>, e.g. --pref COURSE=i:1
-  --data DIR          folder searched first for the data tables (Json/...) and pictures
-  --lang LANG         en, zh-Hans or zh-Hant instead of the system language
-  --window WxH        size of the window in points (default 450x800); a window run only
-  --start MODE        once start-up is done, go straight into a game: classic, hard,
-                      level:N (as the mode buttons and the level list would) or resume
-                      (the game left in the middle, else classic; what a window run
-                      without --start, --script or --replay does)
-  --frames N          stop after N frames
-  --seconds S         stop after S seconds of game time
-  --autoplay          the built-in player plays whatever game is running
-  --script FILE       run script commands from FILE ("-" for standard input)
-  --state             print the final state as one JSON line at exit
-  --record FILE       write a replay of this run (seed, start options, input by frame)
-  --replay FILE       play a replay back headless; the final state line is the same as
-                      the recorded run's
-  -h, --help          this text
-
+)") + OptionsHelp() + R"(
 A run ends at the first of: the --frames or --seconds limit, the script's `quit`, the end
 of the script (when no limit is given and --autoplay is off), the game's quit event, or,
 with --autoplay and no limit, the end of the game (or ten minutes of game time in one
@@ -341,6 +375,7 @@ A bad line stops the script with its line number and exit status 3.
 
 Exit status: 0 done, 2 bad command line, 3 script error, 4 replay error.
 )";
+    return text.c_str();
 }
 
 }  // namespace app
