@@ -1,31 +1,20 @@
 #include "app/Cli.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string_view>
 
+#include "engine/Parse.h"
+
 namespace app {
 namespace {
 
-// Whole-string number parsing: "12x", "" and out-of-range values are refused.
-template <class T>
-bool ParseNumber(std::string_view s, T& out) {
-    if (s.empty()) return false;
-    const char* first = s.data();
-    const char* last = s.data() + s.size();
-    if constexpr (std::is_unsigned_v<T>) {
-        if (*first == '-' || *first == '+') return false;
-    }
-    auto [ptr, ec] = std::from_chars(first, last, out);
-    return ec == std::errc() && ptr == last;
-}
+using eng::ParseNumber;
 
 bool ParseFloat(std::string_view s, double& out) {
-    if (!ParseNumber(s, out)) return false;
-    return std::isfinite(out);
+    return ParseNumber(s, out);
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ bool StartGame(const StartRequest& request, bool& retry, std::string& error) {
             return true;
         case StartRequest::Mode::Classic:
         case StartRequest::Mode::Hard:
-            data->GameModeInit(request.mode == StartRequest::Mode::Classic ? 0 : 1);
+            data->GameModeInit(request.mode == StartRequest::Mode::Classic ? GameMode::Classic
+                                                                           : GameMode::Hard);
             play->Show();
             play->RefreshInitInfo();
             CloseAndStart(false);
@@ -74,7 +75,7 @@ bool StartGame(const StartRequest& request, bool& retry, std::string& error) {
             }
             data->SelectLevel(request.level);
             levels->RefreshLevelData(request.level);
-            data->GameModeInit(2);
+            data->GameModeInit(GameMode::Level);
             data->InitCurLevelData();
             play->Show();
             play->RefreshInitInfo();

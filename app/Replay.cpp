@@ -1,4 +1,5 @@
 #include "app/Replay.h"
+#include "engine/Parse.h"
 
 #include <charconv>
 #include <cmath>
@@ -46,9 +47,7 @@ bool EventFromName(const std::string& s, eng::AppEvent& e) {
 
 template <class T>
 bool Number(const std::string& s, T& v) {
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size();
+    return eng::ParseNumber(s, v);
 }
 
 }  // namespace

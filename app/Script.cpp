@@ -1,4 +1,5 @@
 #include "app/Script.h"
+#include "engine/Parse.h"
 
 #include <charconv>
 #include <cmath>
@@ -31,15 +32,11 @@ std::vector<std::string_view> SplitWords(std::string_view s) {
 }
 
 bool ToU64(std::string_view s, uint64_t& v) {
-    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size();
+    return eng::ParseNumber(s, v);
 }
 
 bool ToDouble(std::string_view s, double& v) {
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
+    return eng::ParseNumber(s, v);
 }
 
 bool ToViewport(std::string_view x, std::string_view y, eng::Vec2& out) {

@@ -108,7 +108,7 @@ std::string BuildStateLine(const std::optional<AutoplayCounts>& autoplay) {
     j.Key("state");
     j.Str(GameStateName(play ? static_cast<int>(play->State()) : 0));
     j.Key("mode");
-    j.Int(data ? data->GameMode() : 0);
+    j.Int(data ? static_cast<int>(data->GameMode()) : 0);
     j.Key("level");
     j.Int(data ? data->GameLevel() : 0);
     j.Key("score");

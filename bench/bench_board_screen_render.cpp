@@ -35,7 +35,7 @@ struct Game {
         GameScene::Build(*engine);
         auto* data = GameDataManager::Instance();
         if (!data->Course()) data->CompleteCourse();
-        data->GameModeInit(0);
+        data->GameModeInit(GameMode::Classic);
         auto* play = GamePlayManager::Instance();
         play->Show();
         play->RefreshInitInfo();

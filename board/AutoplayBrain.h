@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board/MergeRules.h"
-#include "board/ValuePer.h"
+#include "core/ValuePer.h"
 
 // What a mission asks for, as the brain sees it (empty: no mission, e.g. classic mode).
 struct AutoplayMission {

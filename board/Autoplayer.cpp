@@ -115,7 +115,7 @@ AutoplayView Autoplayer::ReadView() const {
     v.params.hitValue = data->HitValue();
     v.params.combineValue = data->CombineValue();
     v.draws = data->ValueListRef();
-    if (data->GameMode() == 2 && GameLevelManger::HasInstance()) {
+    if (data->GameMode() == GameMode::Level && GameLevelManger::HasInstance()) {
         auto* levels = GameLevelManger::Instance();
         v.mission.type = static_cast<int>(levels->CurMission());
         v.mission.pairs = levels->MissionData();

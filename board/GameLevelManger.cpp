@@ -10,6 +10,7 @@
 #include "core/GameConstant.h"
 #include "core/ReadJson.h"
 #include "engine/Engine.h"
+#include "engine/Parse.h"
 #include "save/GameDataManager.h"
 
 const std::map<int, std::vector<int>> GameLevelManger::CourseNumData = {
@@ -45,15 +46,14 @@ int ReadEntry(std::string_view entry, bool& empty, int level, const char* what) 
     entry = Trim(entry);
     empty = entry.empty();
     if (empty) return 0;
-    int v = 0;
-    auto [p, ec] = std::from_chars(entry.data(), entry.data() + entry.size(), v);
-    if (ec != std::errc{} || p != entry.data() + entry.size()) {
+    const std::optional<int> v = eng::ParseNumber<int>(entry);
+    if (!v) {
         DebugTool::WarnFormat("level {0}: {1} entry \"{2}\" is not a number; ignored",
                               {level, what, entry});
         empty = true;
         return 0;
     }
-    return v;
+    return *v;
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ void GameLevelManger::initGameLevelData() {
     m_CurBricksDic.clear();
     m_MissionData.clear();
     auto* data = GameDataManager::Instance();
-    if (data->GameMode() == 2) {
+    if (data->GameMode() == GameMode::Level) {
         RefreshLevelData(data->GameLevel());
         // Saved state: a level game kept over a restart draws from its level's weights.
         data->ResumeLevelDrawList();
@@ -167,7 +167,7 @@ void GameLevelManger::RefreshLevelData(int levelNum) {
 }
 
 bool GameLevelManger::CheckGameWin() const {
-    if (GameDataManager::Instance()->GameMode() != 2) return false;
+    if (GameDataManager::Instance()->GameMode() != GameMode::Level) return false;
     if (!GamePlayManager::HasInstance()) return false;
     const GamePlayManager& play = *GamePlayManager::Instance();
     switch (m_CurMission) {

@@ -8,8 +8,8 @@
 
 #include "board/Missiontype.h"
 #include "board/ShootLevel.h"
-#include "board/ValuePer.h"
 #include "core/MonoSingleton.h"
+#include "core/ValuePer.h"
 
 class GameLevelManger : public Toolkit::MonoSingleton<GameLevelManger> {
 public:

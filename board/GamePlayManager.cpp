@@ -44,10 +44,6 @@ T* AttachOnce(eng::Node* n) {
     return n->AddComponent<T>();
 }
 
-constexpr int kGameModeClassic = 0;
-constexpr int kGameModeHard = 1;
-constexpr int kGameModeLevel = 2;
-
 }  // namespace
 
 void GamePlayManager::Bind(eng::Node* root) {
@@ -88,13 +84,13 @@ void GamePlayManager::RefreshInitInfo() {
     SiteFactoryManager::Instance()->Clear();
 
     auto* data = GameDataManager::Instance();
-    const int mode = data->GameMode();
+    const GameMode mode = data->GameMode();
     // Hard mode is endless and scored like classic, so it shows the classic display: left
     // as it was, a hard game after a level game would show that level's mission.
-    if (mode == kGameModeClassic || mode == kGameModeHard) {
+    if (mode == GameMode::Classic || mode == GameMode::Hard) {
         if (m_LevelUI) m_LevelUI->SetActive(false);
         if (m_ClassicUI) m_ClassicUI->SetActive(true);
-    } else if (mode == kGameModeLevel) {
+    } else if (mode == GameMode::Level) {
         if (m_LevelUI) m_LevelUI->SetActive(true);
         if (m_ClassicUI) m_ClassicUI->SetActive(false);
         const Missiontype kind = GameLevelManger::Instance()->CurMission();
@@ -103,7 +99,7 @@ void GamePlayManager::RefreshInitInfo() {
         if (m_MissionHave) m_MissionHave->SetActive(kind == Missiontype::Existnum);
         missionRefresh();
     }
-    if (mode != kGameModeLevel) {
+    if (mode != GameMode::Level) {
         SetText(m_ScoreText, m_Score);
         SetText(m_MaxScoreText, m_MaxScore);
     }
@@ -178,7 +174,7 @@ void GamePlayManager::RefreshMap() {
     for (auto& [col, list] : m_BricksDic)
         for (auto it = list.rbegin(); it != list.rend(); ++it) (*it)->RefreshNumber();
     if (m_Next) m_Next->NextRefresh();
-    if (GameDataManager::Instance()->GameMode() != kGameModeLevel) return;
+    if (GameDataManager::Instance()->GameMode() != GameMode::Level) return;
     const auto* level = GameLevelManger::Instance();
     const auto& mission = level->MissionData();
     switch (level->CurMission()) {
@@ -244,7 +240,7 @@ void GamePlayManager::Update(float dt) {
 
 void GamePlayManager::GameStartForWait() {
     auto* data = GameDataManager::Instance();
-    if (data->GameMode() != kGameModeClassic) {
+    if (data->GameMode() != GameMode::Classic) {
         GameUIManager::Instance()->ShowMissionUI([this] {
             if (GameDataManager::Instance()->IsLevelCourse()) {
                 HideHitTextTweener();
@@ -368,7 +364,7 @@ int GamePlayManager::NextValue() {
     auto* data = GameDataManager::Instance();
     // The first-game tutorial's guided shots are 2s. Only a classic game ends the tutorial,
     // so in a hard game started before it this rule would draw nothing but 2s for good.
-    if (!data->Course() && data->GameMode() == kGameModeClassic) return 2;
+    if (!data->Course() && data->GameMode() == GameMode::Classic) return 2;
     if (const int n = GameLevelManger::Instance()->NextCourseNumber(); n != -1) return n;
 
     const auto& list = data->ValueListRef();

@@ -16,9 +16,7 @@
 #include "save/GameDataManager.h"
 #include "screens/GameUIManager.h"
 
-namespace {
-constexpr int kGameModeLevel = 2;
-}
+namespace {}
 
 void GamePlayManager::FillNumbers() {
     for (int c = 0; c < MergeRules::kColumnCount; ++c) {
@@ -181,7 +179,7 @@ void GamePlayManager::BrickCombine(Brick* brick) {
 }
 
 void GamePlayManager::RefreshScore() {
-    if (GameDataManager::Instance()->GameMode() == kGameModeLevel) return;
+    if (GameDataManager::Instance()->GameMode() == GameMode::Level) return;
     SetText(m_ScoreText, m_Score);
     if (m_Score > m_MaxScore) {
         m_MaxScore = m_Score;
@@ -196,7 +194,7 @@ void GamePlayManager::RefreshScore() {
 }
 
 void GamePlayManager::ShowScoreTweener(int score, eng::Vec3 position) {
-    if (GameDataManager::Instance()->GameMode() == kGameModeLevel) return;
+    if (GameDataManager::Instance()->GameMode() == GameMode::Level) return;
     ScoreHitManager::Instance()->ShowScore(score, position);
 }
 
@@ -273,7 +271,7 @@ int GamePlayManager::RandomMoneyArray() {
 }
 
 void GamePlayManager::GiveMoney() {
-    if (GameDataManager::Instance()->GameMode() == kGameModeLevel) return;
+    if (GameDataManager::Instance()->GameMode() == GameMode::Level) return;
     if (m_CombineTimes < GiveMoneyForCombineTimes) return;
     auto* money = MoneyManager::Instance();
     if (money->State()) return;

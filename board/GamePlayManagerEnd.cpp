@@ -20,14 +20,11 @@
 #include "save/GameDataManager.h"
 #include "screens/GameUIManager.h"
 
-namespace {
-constexpr int kGameModeHard = 1;
-constexpr int kGameModeLevel = 2;
-}  // namespace
+namespace {}  // namespace
 
 bool GamePlayManager::CheckGameOver() {
     auto* data = GameDataManager::Instance();
-    const bool level = data->GameMode() == kGameModeLevel;
+    const bool level = data->GameMode() == GameMode::Level;
     if (level) m_gameTime -= m_FrameDelta;
 
     size_t longest = 0;
@@ -99,7 +96,7 @@ void GamePlayManager::ContinueSink() {
         }
     }
     const auto resume = [this] {
-        if (GameDataManager::Instance()->GameMode() == kGameModeLevel) {
+        if (GameDataManager::Instance()->GameMode() == GameMode::Level) {
             m_State = GameState::Tween;
         } else {
             m_State = GameState::StartWait;
@@ -115,7 +112,7 @@ void GamePlayManager::ContinueSink() {
 
 void GamePlayManager::openAchievement(int num) {
     auto* data = GameDataManager::Instance();
-    if (data->GameMode() == kGameModeLevel) return;
+    if (data->GameMode() == GameMode::Level) return;
     int f = data->IsOpenAchieve();
     const char* key = nullptr;
     if (num == 2048 && f == 0) {
@@ -146,7 +143,7 @@ void GamePlayManager::SetLevelUpContent(bool Leapfrogto) {
 }
 
 void GamePlayManager::LevelUpTween() {
-    if (GameDataManager::Instance()->GameMode() != kGameModeHard || !m_isOpenLevelUpTip) return;
+    if (GameDataManager::Instance()->GameMode() != GameMode::Hard || !m_isOpenLevelUpTip) return;
     m_isOpenLevelUpTip = false;
     if (!m_levelBg) return;
     eng::Node* banner = m_levelBg->node();

@@ -8,6 +8,7 @@
 #include "board/SiteFactoryManager.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
+#include "engine/Parse.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
 #include "save/ConfigeManager.h"
@@ -15,17 +16,13 @@
 
 namespace {
 
-constexpr int kGameModeLevel = 2;
-
 // The number a picture stands for: its name is the number's text (the last part of its
 // resource path). -1 when the name is no number.
 int NumberOfPicture(const eng::Sprite& sprite) {
     std::string_view name = sprite.name();
     if (const size_t slash = name.find_last_of('/'); slash != std::string_view::npos)
         name.remove_prefix(slash + 1);
-    int n = 0;
-    auto [p, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
-    return ec == std::errc{} && p == name.data() + name.size() ? n : -1;
+    return eng::ParseNumber<int>(name).value_or(-1);
 }
 
 eng::Text* ChildText(eng::Image* img, size_t i) {
@@ -54,7 +51,7 @@ void GamePlayManager::SetTargetText(int count) {
 }
 
 void GamePlayManager::missionRefresh() {
-    if (GameDataManager::Instance()->GameMode() != kGameModeLevel) return;
+    if (GameDataManager::Instance()->GameMode() != GameMode::Level) return;
     if (!ChildText(m_NumberImage, 2)) return;
     const auto* level = GameLevelManger::Instance();
     const auto& mission = level->MissionData();
@@ -81,7 +78,7 @@ void GamePlayManager::missionRefresh() {
 }
 
 void GamePlayManager::RefreshGamingLevelUINum() {
-    if (GameDataManager::Instance()->GameMode() != kGameModeLevel) return;
+    if (GameDataManager::Instance()->GameMode() != GameMode::Level) return;
     eng::Text* text = ProgressText();
     if (!text) return;
     int progress = -1;

@@ -29,7 +29,7 @@ void SiteFactoryManager::Clear() {
 }
 
 void SiteFactoryManager::Update(float) {
-    if (GameDataManager::Instance()->GameMode() != 2) return;
+    if (GameDataManager::Instance()->GameMode() != GameMode::Level) return;
     if (!GameLevelManger::HasInstance() ||
         GameLevelManger::Instance()->CurMission() != Missiontype::Position)
         return;

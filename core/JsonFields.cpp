@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/DebugTool.h"
+#include "engine/Parse.h"
 
 namespace plk_json {
 
@@ -20,11 +21,8 @@ bool ParseNumber(const std::string& text, double& out) {
     if (b == e) return false;
     const char* first = text.data() + b;
     if (*first == '+') ++first;
-    double v = 0;
-    auto [ptr, ec] = std::from_chars(first, text.data() + e, v);
-    if (ec != std::errc{} || ptr != text.data() + e || !std::isfinite(v)) return false;
-    out = v;
-    return true;
+    return eng::ParseNumber(std::string_view(first, static_cast<size_t>(text.data() + e - first)),
+                            out);
 }
 
 bool AsDouble(const nlohmann::json& v, double& out) {
@@ -55,9 +53,8 @@ bool ToInteger(const nlohmann::json& v, I& out) {
     if (v.is_string()) {
         // Exact integer text first, so big values keep every digit.
         const std::string& s = v.get_ref<const std::string&>();
-        long long n = 0;
-        auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-        if (ec == std::errc{} && ptr == s.data() + s.size() && !s.empty()) {
+        if (const auto parsed = eng::ParseNumber<long long>(s)) {
+            const long long n = *parsed;
             out = n < static_cast<long long>(lo)   ? lo
                   : n > static_cast<long long>(hi) ? hi
                                                    : static_cast<I>(n);

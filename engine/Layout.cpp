@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/OpacityGroup.h"
+#include "engine/Parse.h"
 #include "engine/ParticleEffect.h"
 #include "engine/ScrollView.h"
 #include "engine/Text.h"
@@ -25,25 +26,6 @@ using nlohmann::json;
 
 // Deep enough for any real screen, shallow enough to stop a runaway chain of includes.
 constexpr size_t kMaxIncludeDepth = 16;
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<Color> ParseHexColor(const std::string& s) {
-    if (s.size() != 7 && s.size() != 9) return std::nullopt;
-    if (s[0] != '#') return std::nullopt;
-    float ch[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-        const int hi = HexDigit(s[1 + i * 2]), lo = HexDigit(s[2 + i * 2]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        ch[i] = float(hi * 16 + lo) / 255.f;
-    }
-    return Color{ch[0], ch[1], ch[2], ch[3]};
-}
 
 class Builder {
 public:

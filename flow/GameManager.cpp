@@ -16,7 +16,7 @@ void GameManager::StopCourse() {
 void GameManager::CompleteCourse() {
     log.Add("CompleteCourse");
     auto* data = GameDataManager::Instance();
-    if (data->GameMode() != 0) return;
+    if (data->GameMode() != GameMode::Classic) return;
     if (data->ProcessFirstShoot()) data->GAFirstShoot();
     data->CompleteCourse();
     GameUIManager::Instance()->StopCourse();

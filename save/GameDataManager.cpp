@@ -8,6 +8,7 @@
 #include "core/DebugTool.h"
 #include "core/GameConstant.h"
 #include "engine/Engine.h"
+#include "engine/Parse.h"
 #include "save/ConfigeManager.h"
 #include "save/PlayLink.h"
 
@@ -88,11 +89,7 @@ bool IsBrickNumber(int n) {
 }
 
 std::optional<int> ParseInt(std::string_view s) {
-    int v = 0;
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, v);
-    if (ec != std::errc() || p != end) return std::nullopt;
-    return v;
+    return eng::ParseNumber<int>(s);
 }
 
 // Calls f(part) for every part of `text` split at ':', empty parts included.
@@ -106,6 +103,13 @@ void ForEachPart(std::string_view text, F&& f) {
         if (colon == std::string_view::npos) break;
         start = colon + 1;
     }
+}
+
+GameMode ReadGameMode(int stored) {
+    if (stored >= 0 && stored <= static_cast<int>(GameMode::Level))
+        return static_cast<GameMode>(stored);
+    DebugTool::WarnFormat("saved \"GAMEMODE\" = {0} is no mode; classic is used", {stored});
+    return GameMode::Classic;
 }
 
 void LogBadText(std::string_view key, std::string_view text, std::string_view what) {
@@ -183,7 +187,7 @@ void GameDataManager::Load() {
     m_CoinTime = p.GetInt(kCoinTime, 0);
     m_NewGamer = ReadBool(kNewGamer, false);
     m_GamingTime = p.GetFloat(kGamingTime, 0);
-    m_GameMode = p.GetInt(kGameMode, 0);
+    m_GameMode = ReadGameMode(p.GetInt(kGameMode, 0));
     m_GameLevel = p.GetInt(kGameLevel, 1);
     m_LevelUnlock = p.GetInt(kLevelUnlock, 0);
     m_HardUnlock = p.GetInt(kLevelUnlock, 0);
@@ -232,7 +236,7 @@ void GameDataManager::Load() {
 
     // The draw list is not stored; a hard game resumed after a restart must still draw from
     // the hard list, not from whatever the scene set up.
-    if (m_GameMode == 1) m_ValueList = m_HardMode.drawList;
+    if (m_GameMode == ::GameMode::Hard) m_ValueList = m_HardMode.drawList;
 
     m_BrickNumDic.clear();
     m_BrickCount = p.GetInt(kBrickCount, 0);
@@ -322,9 +326,9 @@ void GameDataManager::SaveDataForGameOver(int score, int state) {
     int scoreToStore = 0;
     if (ends) {
         if (play_link::ContinueGameTime() == 0) {
-            if (m_GameMode == 1)
+            if (m_GameMode == ::GameMode::Hard)
                 ++m_HardMaxGameTimes;
-            else if (m_GameMode == 0)
+            else if (m_GameMode == ::GameMode::Classic)
                 ++m_NormalMaxGameTimes;
             ++m_GradeTimer;
         }
@@ -519,32 +523,32 @@ void GameDataManager::DoubleMoney() {
 
 // --- modes and levels ------------------------------------------------------------------
 
-void GameDataManager::GameModeInit(int mode) {
+void GameDataManager::GameModeInit(::GameMode mode) {
     if (mode == m_GameMode) {
         // Hard mode has its own start data; a new hard game must not inherit the speed of
         // the last one (nor the list the scene set up after a restart).
-        if (mode == 1) InstallHardModeData();
+        if (mode == ::GameMode::Hard) InstallHardModeData();
         return;
     }
     m_GameMode = mode;
-    Prefs().SetInt(kGameMode, m_GameMode);
-    if (mode == 0) {
+    Prefs().SetInt(kGameMode, static_cast<int>(m_GameMode));
+    if (mode == ::GameMode::Classic) {
         m_HitValue = m_HitValueDef;
         m_DownSpeed = m_DownSpeedDef;
         m_ValueList = ClassicDrawList();
-    } else if (mode == 1) {
+    } else if (mode == ::GameMode::Hard) {
         InstallHardModeData();
     }
 }
 
 void GameDataManager::InstallHardModeData() {
     m_HitValue = m_HitValueDef;
-    m_DownSpeed = StartSpeedForMode(1);
+    m_DownSpeed = StartSpeedForMode(::GameMode::Hard);
     m_ValueList = m_HardMode.drawList;
 }
 
-float GameDataManager::StartSpeedForMode(int mode) const {
-    if (mode != 1) return m_DownSpeedDef;
+float GameDataManager::StartSpeedForMode(::GameMode mode) const {
+    if (mode != ::GameMode::Hard) return m_DownSpeedDef;
     const float factor = SpeedFactor(m_HardMode.startSpeedLevel);
     return (factor > 0 ? factor : 1.f) * m_DownSpeedDef;
 }
@@ -589,7 +593,7 @@ void GameDataManager::InitCurLevelData() {
 }
 
 void GameDataManager::ResumeLevelDrawList() {
-    if (m_GameMode != 2) return;
+    if (m_GameMode != ::GameMode::Level) return;
     play_link::LevelStart level;
     if (play_link::CurrentLevel(level) && !level.drawList.empty()) m_ValueList = level.drawList;
 }
@@ -688,7 +692,7 @@ void GameDataManager::StartItemTimer() {
 }
 
 void GameDataManager::RefreshHardSpeed(int score) {
-    if (m_GameMode != 1) return;
+    if (m_GameMode != ::GameMode::Hard) return;
     // While the stop item holds the board the step waits; the next score after the stop
     // takes it.
     if (m_DownSpeed == 0.f) return;
@@ -704,7 +708,7 @@ void GameDataManager::RefreshHardSpeed(int score) {
 // --- tutorial flags --------------------------------------------------------------------
 
 bool GameDataManager::IsLevelCourse() const {
-    if (m_GameMode != 2) return false;
+    if (m_GameMode != ::GameMode::Level) return false;
     if (m_GameLevel != 1 && m_GameLevel != 3 && m_GameLevel != 5) return false;
     return m_LevelCourse < m_GameLevel;
 }

@@ -12,8 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "board/ValuePer.h"
+#include "core/GameMode.h"
 #include "core/MonoSingleton.h"
+#include "core/ValuePer.h"
 #include "save/SkinType.h"
 
 class GameDataManager : public Toolkit::MonoSingleton<GameDataManager> {
@@ -35,7 +36,7 @@ public:
     void saveGamingMergeNum(bool clear);
 
     // --- read access -----------------------------------------------------------------
-    int GameMode() const { return m_GameMode; }
+    ::GameMode GameMode() const { return m_GameMode; }
     int GameLevel() const { return m_GameLevel; }
     int LevelUnlock() const { return m_LevelUnlock; }
     int HardUnlock() const { return m_HardUnlock; }
@@ -99,7 +100,7 @@ public:
     void addmoney() { m_Money += 3000; }
 
     // --- modes and levels ------------------------------------------------------------
-    void GameModeInit(int mode);
+    void GameModeInit(::GameMode mode);
     void SelectLevel(int num);
     void ComingNextLevel();
     void UnlockNextLevel();
@@ -154,7 +155,7 @@ public:
     static HardModeConfig ReadHardMode(std::string_view json);
     const HardModeConfig& HardMode() const { return m_HardMode; }
     // The sinking speed a new game of `mode` starts with.
-    float StartSpeedForMode(int mode) const;
+    float StartSpeedForMode(::GameMode mode) const;
 
     // --- stored texts ----------------------------------------------------------------
     static std::string EncodeColumn(const std::vector<int>& numbers);
@@ -180,7 +181,7 @@ private:
     bool ReadBool(std::string_view key, bool def) const;
 
     bool m_NewGamer = false;
-    int m_GameMode = 0;
+    ::GameMode m_GameMode = ::GameMode::Classic;
     int m_GameLevel = 1;
     int m_LevelUnlock = 0;
     int m_HardUnlock = 0;

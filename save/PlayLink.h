@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "board/ValuePer.h"
+#include "core/ValuePer.h"
 #include "engine/Math.h"
 
 namespace play_link {

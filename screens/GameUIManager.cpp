@@ -20,7 +20,7 @@ void GameUIManager::Init() {
 
 void GameUIManager::Update(float) {
     if (!m_gameTime || !GameDataManager::HasInstance() || !GamePlayManager::HasInstance()) return;
-    if (GameDataManager::Instance()->GameMode() != 2) return;
+    if (GameDataManager::Instance()->GameMode() != GameMode::Level) return;
     // Truncated toward zero: 12.9 s shows "12".
     const int seconds = static_cast<int>(GamePlayManager::Instance()->GameTime());
     if (seconds == m_ShownSeconds) return;

@@ -139,7 +139,7 @@ TEST_F(Aiming, UntilTheTutorialIsDoneClassicDrawsOnlyTwos) {
 
 TEST_F(Aiming, AHardGameBeforeTheTutorialDrawsItsWholeList) {
     // Hard mode has its own button, so a new player can start it before any classic game.
-    data().GameModeInit(1);
+    data().GameModeInit(GameMode::Hard);
     StartPrepared();
     ASSERT_FALSE(data().Course());
     std::set<int> seen;

@@ -119,12 +119,12 @@ protected:
     // A classic game; `tutorialDone` false leaves the first-game tutorial to run.
     void StartClassic(bool tutorialDone = true) {
         if (tutorialDone && !data().Course()) data().CompleteCourse();
-        data().GameModeInit(0);
+        data().GameModeInit(GameMode::Classic);
         StartPrepared();
     }
     void StartHard() {
         if (!data().Course()) data().CompleteCourse();
-        data().GameModeInit(1);
+        data().GameModeInit(GameMode::Hard);
         StartPrepared();
     }
     // A game of `level`; `tutorialDone` false keeps the level tutorial of levels 1, 3, 5.
@@ -133,7 +133,7 @@ protected:
             data().SelectLevel(level);
             data().SetLevelCourse();
         }
-        data().GameModeInit(2);
+        data().GameModeInit(GameMode::Level);
         data().SelectLevel(level);
         levels().RefreshLevelData(level);
         data().InitCurLevelData();

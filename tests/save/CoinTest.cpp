@@ -99,7 +99,7 @@ TEST_F(CoinTest, NoColumnWithRoomMeansNoCoinAndPlayGoesOn) {
 
 TEST_F(CoinTest, NeverInLevelMode) {
     StoreCoinBoard(Chequer(5, true), 2);
-    ASSERT_EQ(data().GameMode(), 2);
+    ASSERT_EQ(data().GameMode(), GameMode::Level);
     int bottom0 = 2;
     for (int i = 0; i < 4; ++i) bottom0 = MergeInto(0, bottom0);
     Shoot(2, 2);

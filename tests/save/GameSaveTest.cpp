@@ -117,7 +117,7 @@ TEST_F(GameSaveTest, HardModeSpeedUpIsAnnouncedWithItsBanner) {
         p.SetInt("BRICKCOUNT", 1);
         p.SetString("0", "64");
         p.SetInt("SCORE", below);
-        p.SetFloat("DOWNSPEED", data().StartSpeedForMode(1));
+        p.SetFloat("DOWNSPEED", data().StartSpeedForMode(GameMode::Hard));
     });
     const float start = data().DownSpeed();
     ASSERT_NE(play().m_levelBg, nullptr);

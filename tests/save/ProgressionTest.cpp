@@ -101,20 +101,20 @@ TEST_F(ProgressionTest, ModeSwitchesInstallTheirDrawLists) {
     // Classic after classic keeps whatever the game holds.
     data().m_ValueList = {{2, 1}};
     data().SetDownSpeed(2);
-    data().GameModeInit(0);
+    data().GameModeInit(GameMode::Classic);
     EXPECT_EQ(data().ValueList(), (std::vector<ValuePer>{{2, 1}}));
     EXPECT_FLOAT_EQ(data().DownSpeed(), 2.88f);
 
     // Hard mode brings its own list and starting speed, also when the last game was hard.
-    data().GameModeInit(1);
+    data().GameModeInit(GameMode::Hard);
     const std::vector<ValuePer> hard = data().ValueList();
     EXPECT_EQ(hard, data().HardMode().drawList);
     EXPECT_NE(hard, classic);
-    const float hardStart = data().StartSpeedForMode(1);
+    const float hardStart = data().StartSpeedForMode(GameMode::Hard);
     EXPECT_FLOAT_EQ(data().DownSpeed(), hardStart);
     data().SetDownSpeed(4);
     data().m_ValueList = {{2, 1}};
-    data().GameModeInit(1);
+    data().GameModeInit(GameMode::Hard);
     EXPECT_EQ(data().ValueList(), hard);
     EXPECT_FLOAT_EQ(data().DownSpeed(), hardStart);
 
@@ -125,12 +125,12 @@ TEST_F(ProgressionTest, ModeSwitchesInstallTheirDrawLists) {
 
     // A run that starts in hard mode draws from the hard list without a mode switch.
     Reopen();
-    EXPECT_EQ(data().GameMode(), 1);
+    EXPECT_EQ(data().GameMode(), GameMode::Hard);
     EXPECT_EQ(data().ValueList(), hard);
 
     // Back to classic: defaults and the classic list.
     data().SetDownSpeed(4);
-    data().GameModeInit(0);
+    data().GameModeInit(GameMode::Classic);
     EXPECT_EQ(data().ValueList(), classic);
     EXPECT_FLOAT_EQ(data().DownSpeed(), 2.4f);
     EXPECT_FLOAT_EQ(data().HitValue(), 12.f);
@@ -139,7 +139,7 @@ TEST_F(ProgressionTest, ModeSwitchesInstallTheirDrawLists) {
 TEST_F(ProgressionTest, HardSpeedStepsWithTheScore) {
     const auto& steps = data().HardMode().steps;
     ASSERT_GE(steps.size(), 2u);
-    data().GameModeInit(1);
+    data().GameModeInit(GameMode::Hard);
     const float start = data().DownSpeed();
 
     data().RefreshHardSpeed(steps[0].score - 1);
@@ -151,13 +151,13 @@ TEST_F(ProgressionTest, HardSpeedStepsWithTheScore) {
     data().RefreshHardSpeed(steps[1].score);
     EXPECT_FLOAT_EQ(data().DownSpeed(), 0.f);
     data().SaveDataForGameOver(0, 2);
-    data().GameModeInit(1);
+    data().GameModeInit(GameMode::Hard);
     data().RefreshHardSpeed(steps[1].score + 1);
     EXPECT_FLOAT_EQ(data().DownSpeed(), GameDataManager::SpeedFactor(steps[1].speedLevel) * 2.4f);
     // Never down, and nothing outside hard mode.
     data().RefreshHardSpeed(0);
     EXPECT_FLOAT_EQ(data().DownSpeed(), GameDataManager::SpeedFactor(steps[1].speedLevel) * 2.4f);
-    data().GameModeInit(0);
+    data().GameModeInit(GameMode::Classic);
     data().RefreshHardSpeed(steps[1].score);
     EXPECT_FLOAT_EQ(data().DownSpeed(), 2.4f);
 }

@@ -36,7 +36,7 @@ protected:
         g.continues = play().ContinueGameTime();
         g.gameCoins = play().GetMoney;
         g.wallet = data().Money();
-        g.mode = data().GameMode();
+        g.mode = static_cast<int>(data().GameMode());
         g.level = data().GameLevel();
         g.downValue = play().DownValue();
         g.downSpeed = data().DownSpeed();

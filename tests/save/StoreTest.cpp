@@ -346,7 +346,7 @@ TEST_F(StoreTest, FirstTimeFlagsAndChoicesAreWrittenWithoutASave) {
     data().NewGamer(true);
     data().SelectLevel(3);
     data().SetLevelCourse();
-    data().GameModeInit(2);
+    data().GameModeInit(GameMode::Level);
     data().AddMoney(99);  // stored only by a save
     Reopen();
     EXPECT_TRUE(data().Course());
@@ -356,7 +356,7 @@ TEST_F(StoreTest, FirstTimeFlagsAndChoicesAreWrittenWithoutASave) {
     EXPECT_TRUE(data().NewGamer());
     EXPECT_EQ(data().GameLevel(), 3);
     EXPECT_EQ(data().LevelCourse(), 3);
-    EXPECT_EQ(data().GameMode(), 2);
+    EXPECT_EQ(data().GameMode(), GameMode::Level);
     EXPECT_EQ(data().Money(), 0);
 }
 

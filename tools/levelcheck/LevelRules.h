@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Parse.h"
 #include "nlohmann/json.hpp"
 
 namespace levelcheck {
@@ -55,9 +56,7 @@ inline std::vector<std::string> SplitCommas(const std::string& s) {
 }
 
 inline bool ToInt(std::string_view s, int& v) {
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size();
+    return eng::ParseNumber(s, v);
 }
 
 // Reads one row; every problem found is appended to `errors` ("level 12: ...").
