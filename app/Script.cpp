@@ -1,4 +1,5 @@
 #include "app/Script.h"
+#include "board/GameState.h"
 #include "engine/Parse.h"
 
 #include <charconv>
@@ -13,10 +14,6 @@ namespace {
 
 // Longer waits than this (about four months of game time) are typing errors.
 constexpr double kMaxSeconds = 1e7;
-
-constexpr const char* kStateNames[] = {"None",     "CourseHandle", "StartWait", "Handle",
-                                       "Check",    "Tween",        "Pause",     "ContinueWait",
-                                       "GameOver", "LevelCourse",  "LevelAnim", "UseItem"};
 
 std::vector<std::string_view> SplitWords(std::string_view s) {
     std::vector<std::string_view> words;
@@ -96,14 +93,14 @@ std::string ShortNumber(double v) {
 }  // namespace
 
 int GameStateFromName(std::string_view name) {
-    for (int i = 0; i < static_cast<int>(std::size(kStateNames)); ++i)
-        if (name == kStateNames[i]) return i;
-    return -1;
+    const auto state = kGameStateNames.FromName(name);
+    return state ? static_cast<int>(*state) : -1;
 }
 
 const char* GameStateName(int state) {
-    if (state < 0 || state >= static_cast<int>(std::size(kStateNames))) return "Unknown";
-    return kStateNames[state];
+    const std::string_view name = kGameStateNames.Name(static_cast<GameState>(state));
+    // Every name in the table is a literal, so its data ends in a terminator.
+    return name.empty() ? "Unknown" : name.data();
 }
 
 bool ParseScriptLine(std::string_view text, int lineNo, std::optional<ScriptCommand>& out,

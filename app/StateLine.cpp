@@ -181,14 +181,11 @@ std::string BuildStateLine(const std::optional<AutoplayCounts>& autoplay) {
     j.Key("panels");
     j.Open('[');
     if (GameUIManager::HasInstance()) {
-        // EUIWindow member names, in their numeric order.
-        static constexpr const char* kPanels[] = {
-            "Home", "Continue",    "GameOver",    "Course",        "Pause",     "Store",
-            "Load", "Loading",     "LevelSelect", "WinLose",       "Purchase",  "Grade",
-            "Pop",  "Achievement", "MessageBox",  "GameOverWatch", "GamePoster"};
         const GameUIManager* ui = GameUIManager::Instance();
-        for (int w = 0; w < static_cast<int>(std::size(kPanels)); ++w)
-            if (ui->IsUIState(static_cast<EUIWindow>(w))) j.Str(kPanels[w]);
+        for (size_t w = 0; w < kEUIWindowNames.size(); ++w) {
+            const auto window = static_cast<EUIWindow>(w);
+            if (ui->IsUIState(window)) j.Str(std::string(kEUIWindowNames.Name(window)));
+        }
     }
     j.Close(']');
     if (autoplay) {

@@ -1,6 +1,8 @@
 #pragma once
 // The play states of the play service. The numbers are part of the game's vocabulary (the
-// screens and the controller set some of them directly), so they must not change.
+// screens and the controller set some of them directly), so they must not change; the
+// member names are what scripts and the state line say.
+#include "engine/EnumNames.h"
 
 enum class GameState : int {
     None = 0,          // no game running (home screen, during set-up)
@@ -16,3 +18,7 @@ enum class GameState : int {
     LevelAnim = 10,    // the mission banner is animating
     UseItem = 11,      // item use; nothing leads into it
 };
+
+inline constexpr eng::EnumNames<GameState, 12> kGameStateNames{
+    {"None", "CourseHandle", "StartWait", "Handle", "Check", "Tween", "Pause", "ContinueWait",
+     "GameOver", "LevelCourse", "LevelAnim", "UseItem"}};

@@ -1,9 +1,10 @@
 #pragma once
 // The JSON table resources the game ships, by name. Scoped, because the names are also the
 // names of record types (ColorData).
-#include <array>
 #include <optional>
 #include <string_view>
+
+#include "engine/EnumNames.h"
 
 enum class JsonEnum : int {
     ColorData = 0,
@@ -14,20 +15,15 @@ enum class JsonEnum : int {
 
 namespace json_enum {
 
-inline constexpr std::array<std::string_view, 4> kNames = {"ColorData", "LocalizationData0", "Item",
-                                                           "Level"};
+inline constexpr eng::EnumNames<JsonEnum, 4> kNames{
+    {"ColorData", "LocalizationData0", "Item", "Level"}};
 
 // The resource name ("Level"); empty for a value outside the enumeration.
 constexpr std::string_view Name(JsonEnum e) {
-    const int i = static_cast<int>(e);
-    return i >= 0 && i < static_cast<int>(kNames.size()) ? kNames[static_cast<size_t>(i)]
-                                                         : std::string_view{};
+    return kNames.Name(e);
 }
-
 constexpr std::optional<JsonEnum> FromName(std::string_view name) {
-    for (size_t i = 0; i < kNames.size(); ++i)
-        if (kNames[i] == name) return static_cast<JsonEnum>(i);
-    return std::nullopt;
+    return kNames.FromName(name);
 }
 
 }  // namespace json_enum

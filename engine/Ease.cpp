@@ -1,7 +1,8 @@
 #include "engine/Ease.h"
 
-#include <array>
 #include <cmath>
+
+#include "engine/EnumNames.h"
 
 namespace eng {
 
@@ -45,14 +46,14 @@ float InOutPow(float t, int k) {
     return t < 0.5f ? Pow(2.f, k - 1) * Pow(t, k) : 1 - Pow(-2 * t + 2, k) / 2;
 }
 
-constexpr std::array<std::string_view, 31> kNames = {
+constexpr EnumNames<Ease, 31> kNames{{
     "Linear",      "InSine",    "OutSine",    "InOutSine",    "InQuad",   "OutQuad",
     "InOutQuad",   "InCubic",   "OutCubic",   "InOutCubic",   "InQuart",  "OutQuart",
     "InOutQuart",  "InQuint",   "OutQuint",   "InOutQuint",   "InExpo",   "OutExpo",
     "InOutExpo",   "InCirc",    "OutCirc",    "InOutCirc",    "InBack",   "OutBack",
     "InOutBack",   "InElastic", "OutElastic", "InOutElastic", "InBounce", "OutBounce",
     "InOutBounce",
-};
+}};
 static_assert(static_cast<size_t>(Ease::InOutBounce) + 1 == kNames.size());
 
 }  // namespace
@@ -144,14 +145,11 @@ float Evaluate(Ease ease, float t) {
 }
 
 std::optional<Ease> EaseFromName(std::string_view name) {
-    for (size_t i = 0; i < kNames.size(); ++i)
-        if (kNames[i] == name) return static_cast<Ease>(i);
-    return std::nullopt;
+    return kNames.FromName(name);
 }
 
 std::string_view EaseName(Ease ease) {
-    auto i = static_cast<size_t>(ease);
-    return i < kNames.size() ? kNames[i] : std::string_view{};
+    return kNames.Name(ease);
 }
 
 }  // namespace eng

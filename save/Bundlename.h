@@ -23,12 +23,12 @@ enum class Bundlename : int {
 
 namespace bundle_name {
 
-inline constexpr std::array<std::string_view, 10> kNames = {
-    "", "day", "night", "neon", "notebook", "summer", "outerspace", "ice", "under", "city"};
+// 0 is no bundle: its name is empty.
+inline constexpr eng::EnumNames<Bundlename, 10> kNames{
+    {"", "day", "night", "neon", "notebook", "summer", "outerspace", "ice", "under", "city"}};
 
 inline std::string_view Name(Bundlename b) {
-    const int i = static_cast<int>(b);
-    return i > 0 && i < static_cast<int>(kNames.size()) ? kNames[i] : std::string_view{};
+    return kNames.Name(b);
 }
 
 // The bundle of a skin; none for `unkown`.

@@ -1,5 +1,7 @@
 #pragma once
-// The panels of the screen manager. Stored as a 32-bit integer.
+// The panels of the screen manager. Stored as a 32-bit integer; the member names are what
+// the state line says.
+#include "engine/EnumNames.h"
 
 enum class EUIWindow : int {
     Home = 0,
@@ -20,3 +22,8 @@ enum class EUIWindow : int {
     GameOverWatch = 15,
     GamePoster = 16,
 };
+
+inline constexpr eng::EnumNames<EUIWindow, 17> kEUIWindowNames{
+    {"Home", "Continue", "GameOver", "Course", "Pause", "Store", "Load", "Loading", "LevelSelect",
+     "WinLose", "Purchase", "Grade", "Pop", "Achievement", "MessageBox", "GameOverWatch",
+     "GamePoster"}};

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     }
     const fs::path assets = argv[2];
     int failures = 0;
-    for (std::string_view skinName : skin_type::kNames) {
+    for (std::string_view skinName : skin_type::kNames.names) {
         const auto skin = skin_type::FromName(skinName);
         const std::string file = skin ? bundle_name::FileOf(*skin) : std::string();
         if (file.empty()) continue;  // unkown has no bundle
