@@ -1,11 +1,8 @@
 #pragma once
-// STAND-IN for the ad bridge until it is built: the calls are recorded in `log`.
+// STAND-IN for the ad bridge until it is built: no ad is fetched, so there is nothing to stop.
 #include "core/MonoSingleton.h"
-#include "flow/CallLog.h"
 
 class GAEvent : public Toolkit::MonoSingleton<GAEvent> {
 public:
-    void StopFetchAd() { log.Add("StopFetchAd"); }
-
-    CallLog log;
+    void StopFetchAd() {}
 };

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <string>
 
-#include "ads/GAEvent.h"
 #include "board/Brick.h"
 #include "board/BricksFactoryManager.h"
 #include "board/GameLevelManger.h"
 #include "board/ItemManager.h"
 #include "board/MoneyManager.h"
 #include "board/Next.h"
+#include "board/PlayEvents.h"
 #include "board/SiteFactoryManager.h"
 #include "core/DebugTool.h"
 #include "core/GameConstant.h"
@@ -19,10 +19,8 @@
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
-#include "flow/GameManager.h"
 #include "fx/TextTweener.h"
 #include "save/GameDataManager.h"
-#include "screens/GameUIManager.h"
 
 namespace {
 
@@ -241,11 +239,11 @@ void GamePlayManager::Update(float dt) {
 void GamePlayManager::GameStartForWait() {
     auto* data = GameDataManager::Instance();
     if (data->GameMode() != GameMode::Classic) {
-        GameUIManager::Instance()->ShowMissionUI([this] {
+        PlayEvents::Get().MissionIntro([this] {
             if (GameDataManager::Instance()->IsLevelCourse()) {
                 HideHitTextTweener();
                 m_State = GameState::LevelCourse;
-                GameUIManager::Instance()->ShowCourseFinger();
+                PlayEvents::Get().CourseFinger();
             } else {
                 if (m_TextTweener) m_TextTweener->Show(-1, 0);
                 m_State = GameState::StartWait;
@@ -254,7 +252,7 @@ void GamePlayManager::GameStartForWait() {
     } else if (!data->Course()) {
         HideHitTextTweener();
         m_State = GameState::CourseHandle;
-        GameUIManager::Instance()->ShowCourseFinger();
+        PlayEvents::Get().CourseFinger();
     } else {
         if (m_TextTweener) m_TextTweener->Show(-1, 0);
         m_State = GameState::StartWait;
@@ -285,12 +283,12 @@ void GamePlayManager::UpdateMousePos() {
 }
 
 void GamePlayManager::AimInput() {
-    if (GameUIManager::Instance()->UIState()) return;
+    if (PlayEvents::Get().BlocksPlay()) return;
     const auto& input = eng::Current().input();
     UpdateMousePos();
     const int column = ColumnAt(m_MousePos.x);
     if (input.pressed()) {
-        if (m_State == GameState::StartWait) GAEvent::Instance()->StopFetchAd();
+        if (m_State == GameState::StartWait) PlayEvents::Get().FirstPress();
         if (input.viewportPosition().y <= 0.8f) {
             m_Press = true;
             if (m_Next) m_Next->Init(column, m_Next->Value());
@@ -313,11 +311,10 @@ void GamePlayManager::AimInput() {
 }
 
 void GamePlayManager::CourseInput() {
-    auto* ui = GameUIManager::Instance();
-    if (ui->IsUIState(EUIWindow::MessageBox)) return;
+    if (PlayEvents::Get().HelpShown()) return;
     const auto& input = eng::Current().input();
     if (input.pressed()) {
-        GAEvent::Instance()->StopFetchAd();
+        PlayEvents::Get().FirstPress();
         const eng::Vec2 vp = input.viewportPosition();
         float x = vp.x;
         int column = 2;
@@ -330,14 +327,14 @@ void GamePlayManager::CourseInput() {
         if (x > 0.4f && x < 0.6f && vp.y <= 0.8f) {
             m_Press = true;
             if (m_Next) m_Next->Init(column, m_Next->Value());
-            GameManager::Instance()->StopCourse();
+            PlayEvents::Get().CoursePressed();
         }
     }
     if (m_Press && input.released()) {
         const bool firstGame = m_State == GameState::CourseHandle;
         m_CombineOneTimes = 0;
         if (m_Next) Selected(m_Next->Index(), m_Next->Value());
-        if (firstGame) GameManager::Instance()->CompleteCourse();
+        if (firstGame) PlayEvents::Get().FirstGameCourseDone();
         m_Press = false;
     }
 }

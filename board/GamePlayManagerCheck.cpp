@@ -6,6 +6,7 @@
 #include "board/GameLevelManger.h"
 #include "board/GamePlayManager.h"
 #include "board/MoneyManager.h"
+#include "board/PlayEvents.h"
 #include "board/ScoreHitManager.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -14,7 +15,6 @@
 #include "fx/EffectManager.h"
 #include "fx/ShakeManager.h"
 #include "save/GameDataManager.h"
-#include "screens/GameUIManager.h"
 
 namespace {}
 
@@ -134,16 +134,16 @@ void GamePlayManager::Check() {
     if (checkGameWin() || CheckGameOver()) return;
     if (data->IsLevelCourse()) {
         const int id = GameLevelManger::Instance()->CourseNumberIsOver();
-        auto* ui = GameUIManager::Instance();
+        PlayEvents& events = PlayEvents::Get();
         if (id < 1) {
             m_State = GameState::LevelCourse;
-            ui->ShowCourseFinger();
+            events.CourseFinger();
         } else {
             m_State = GameState::Pause;
             if (id == 1) {
-                ui->ShowLevelOneCourse();
+                events.LevelOneCourse();
             } else {
-                ui->ShowCourseResult(id);
+                events.CourseResult(id);
             }
         }
     } else {

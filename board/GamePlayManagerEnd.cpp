@@ -5,20 +5,19 @@
 #include "board/Brick.h"
 #include "board/GameLevelManger.h"
 #include "board/GamePlayManager.h"
+#include "board/PlayEvents.h"
 #include "core/GameConstant.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/OpacityGroup.h"
 #include "engine/Text.h"
-#include "flow/GameManager.h"
 #include "fx/AudioManager.h"
 #include "fx/EffectManager.h"
 #include "fx/TextTweener.h"
 #include "localization/Localization.h"
 #include "save/ConfigeManager.h"
 #include "save/GameDataManager.h"
-#include "screens/GameUIManager.h"
 
 namespace {}  // namespace
 
@@ -36,24 +35,14 @@ bool GamePlayManager::CheckGameOver() {
     if (!lost) return false;
 
     ConfigeManager::Instance()->CaptureScreenshot([this, level] {
-        auto* ui = GameUIManager::Instance();
         if (m_ContinueGame < 2) {
             m_State = GameState::ContinueWait;
-            ui->OpenContinuePanel(nullptr, 0);
+            PlayEvents::Get().ContinueOffered();
             return;
         }
         m_State = GameState::GameOver;
-        if (!level) {
-            GameManager::Instance()->GameOver();
-            return;
-        }
-        ui->OpenWinLosePanel(
-            [] {
-                GameUIManager::Instance()->CloseCurrentPanel(
-                    [] { GameManager::Instance()->GameOver(); }, 1);
-            },
-            0);
-        AudioManager::Instance()->PlayFailAudio(nullptr, 0);
+        PlayEvents::Get().GameLost(level);
+        if (level) AudioManager::Instance()->PlayFailAudio(nullptr, 0);
     });
     return true;
 }
@@ -66,17 +55,7 @@ bool GamePlayManager::checkGameWin() {
     data->CollectMoney(GetMoney);
     GameWin = true;
     data->UnlockNextLevel();
-    ConfigeManager::Instance()->CaptureScreenshot([] {
-        GameUIManager::Instance()->OpenWinLosePanel(nullptr, 0);
-        AudioManager::Instance()->PlayWinAudio(
-            [] {
-                EffectManager::Instance()->PlayFireworksDisplay([] {
-                    GameUIManager::Instance()->CloseCurrentPanel(nullptr, 0);
-                    GameManager::Instance()->GameOver();
-                });
-            },
-            0);
-    });
+    ConfigeManager::Instance()->CaptureScreenshot([] { PlayEvents::Get().LevelWon(); });
     return GameWin;
 }
 
@@ -128,10 +107,8 @@ void GamePlayManager::openAchievement(int num) {
     if (!key) return;
     const std::string text = Localization::instance()->GetLable(key, 0);
     data->IsOpenAchieve(f);
-    auto* ui = GameUIManager::Instance();
-    ui->SetAchievementText(text);
     m_State = GameState::Pause;
-    ui->OpenAchievementPanel(nullptr, 0);
+    PlayEvents::Get().Milestone(text);
 }
 
 void GamePlayManager::SetLevelUpContent(bool Leapfrogto) {

@@ -5,16 +5,16 @@
 #include "screens/GameUIManager.h"
 
 void GameManager::GameOver() {
-    log.Add("GameOver");
+    ++m_Asked.gameOvers;
 }
 
 void GameManager::StopCourse() {
-    log.Add("StopCourse");
+    ++m_Asked.stopCourses;
     GameUIManager::Instance()->StopCourse();
 }
 
 void GameManager::CompleteCourse() {
-    log.Add("CompleteCourse");
+    ++m_Asked.completeCourses;
     auto* data = GameDataManager::Instance();
     if (data->GameMode() != GameMode::Classic) return;
     if (data->ProcessFirstShoot()) data->GAFirstShoot();
@@ -22,15 +22,14 @@ void GameManager::CompleteCourse() {
     GameUIManager::Instance()->StopCourse();
 }
 
-// --- skins (stand-in) ---
 void GameManager::UseSkin(SkinType type, bool awake) {
-    log.Add("UseSkin(" + std::string(skin_type::Name(type)) + "," + (awake ? "1" : "0") + ")");
+    m_Type = type;
+    m_Asked.useSkins.emplace_back(type, awake);
 }
 
 void GameManager::UnlockSkin(SkinType type, int price) {
-    log.Add("UnlockSkin(" + std::string(skin_type::Name(type)) + "," + std::to_string(price) + ")");
+    m_Asked.unlockSkins.emplace_back(type, price);
 }
-// --- end of skins ---
 
 namespace {
 
@@ -50,11 +49,10 @@ void SaveForLifecycle() {
 }  // namespace
 
 void GameManager::OnApplicationPause(bool paused) {
-    log.Add(paused ? "OnApplicationPause(true)" : "OnApplicationPause(false)");
+    (void)paused;
     SaveForLifecycle();
 }
 
 void GameManager::OnApplicationQuit() {
-    log.Add("OnApplicationQuit");
     SaveForLifecycle();
 }

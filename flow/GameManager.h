@@ -1,10 +1,11 @@
 #pragma once
-// STAND-IN for the game controller until it is built: the calls the board makes are
-// recorded in `log`. CompleteCourse does what the first-game tutorial needs (the flags of
-// the saved state and the tutorial panel); GameOver and StopCourse are only recorded (the
-// tutorial panel is told to stop).
+// STAND-IN for the game controller until it is built. CompleteCourse does what the
+// first-game tutorial needs (the flags of the saved state and the tutorial panel); the other
+// operations only count what they were asked (`m_Asked`), so that the callers can be tested.
+#include <utility>
+#include <vector>
+
 #include "core/MonoSingleton.h"
-#include "flow/CallLog.h"
 #include "save/SkinType.h"
 
 class GameManager : public Toolkit::MonoSingleton<GameManager> {
@@ -18,10 +19,20 @@ public:
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
-    // --- skins (stand-in, recorded only: "UseSkin(Crop,1)", "UnlockSkin(Flat,300)") ---
+    // Records the skin in `m_Type`; applies nothing yet.
     void UseSkin(SkinType type, bool awake);
+    // Recorded only.
     void UnlockSkin(SkinType type, int price);
-    // --- end of skins ---
 
-    CallLog log;
+    // The skin last passed to UseSkin.
+    SkinType m_Type = SkinType::Crop;
+
+    struct Asked {
+        int gameOvers = 0;
+        int stopCourses = 0;
+        int completeCourses = 0;
+        std::vector<std::pair<SkinType, bool>> useSkins;    // type, awake
+        std::vector<std::pair<SkinType, int>> unlockSkins;  // type, price
+    };
+    Asked m_Asked;
 };

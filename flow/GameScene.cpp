@@ -17,6 +17,7 @@
 #include "engine/Layout.h"
 #include "engine/Node.h"
 #include "flow/GameManager.h"
+#include "flow/PlayEventRouter.h"
 #include "fx/AudioManager.h"
 #include "fx/EffectManager.h"
 #include "fx/MoneyAnimManager.h"
@@ -94,7 +95,9 @@ Handles Create(eng::Engine& engine) {
     if (!h.main) h.main = scene.CreateNode("Main");
     // The services run first every frame, in this order.
     Attach<GameManager>(h.main);
-    Attach<ConfigeManager>(h.main);
+    Attach<PlayEventRouter>(h.main);
+    if (auto* config = Attach<ConfigeManager>(h.main))
+        config->m_ApplySkin = [](SkinType type) { GameManager::Instance()->UseSkin(type, true); };
     Attach<GameDataManager>(h.main);
     Attach<GameLevelManger>(h.main);
     Attach<ItemManager>(h.main);

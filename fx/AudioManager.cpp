@@ -96,7 +96,6 @@ void AudioManager::Play(const std::string& clip) {
 }
 
 void AudioManager::PlayCombineAudio(int count) {
-    log.Add("PlayCombineAudio(" + std::to_string(count) + ")");
     if (m_Combine.empty()) return;
     const int last = static_cast<int>(m_Combine.size()) - 1;
     // A count below 0 is no chain position the board makes; it gets the first clip.
@@ -105,32 +104,26 @@ void AudioManager::PlayCombineAudio(int count) {
 }
 
 void AudioManager::PlayHitAudio() {
-    log.Add("PlayHitAudio");
     Play(m_Hit);
 }
 
 void AudioManager::PlayMoneyAudio() {
-    log.Add("PlayMoneyAudio");
     Play(m_Money);
 }
 
 void AudioManager::PlayCaidaiAudio() {
-    log.Add("PlayCaidaiAudio");
     Play(m_Caidai);
 }
 
 void AudioManager::PlayResurgenceAudio() {
-    log.Add("PlayResurgenceAudio");
     Play(m_Resurgence);
 }
 
 void AudioManager::PlayWinAudio(std::function<void()> call, float delay) {
-    log.Add("PlayWinAudio");
     StartSequence(m_Win, std::move(call), delay);
 }
 
 void AudioManager::PlayFailAudio(std::function<void()> call, float delay) {
-    log.Add("PlayFailAudio");
     StartSequence(m_Fail, std::move(call), delay);
 }
 

@@ -9,7 +9,6 @@
 
 #include "core/MonoSingleton.h"
 #include "engine/Routine.h"
-#include "flow/CallLog.h"
 
 class AudioManager : public Toolkit::MonoSingleton<AudioManager> {
 public:
@@ -42,10 +41,6 @@ public:
     std::string m_Fail;
     std::string m_Caidai;
     std::string m_Resurgence;
-
-    // Every cue asked for, heard or not ("PlayHitAudio", "PlayCombineAudio(2)", ...), so that
-    // tests can see what the board asked for whatever the sound setting.
-    CallLog log;
 
 private:
     static bool SoundOn();

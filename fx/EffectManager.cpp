@@ -1,13 +1,10 @@
 #include "fx/EffectManager.h"
 
-#include <string>
-
 void EffectManager::PlayEffect(eng::Vec3 pos, int num) {
-    log.Add("PlayEffect(" + std::to_string(num) + "," + std::to_string(static_cast<int>(pos.x)) +
-            "," + std::to_string(static_cast<int>(pos.y)) + ")");
+    m_Bursts.push_back({num, pos});
 }
 
 void EffectManager::PlayFireworksDisplay(std::function<void()> call) {
-    log.Add("PlayFireworksDisplay");
+    ++m_Fireworks;
     if (call) call();
 }

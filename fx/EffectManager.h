@@ -1,16 +1,22 @@
 #pragma once
-// STAND-IN for the effects service until the effects are built: bursts and fireworks are
-// recorded in `log`; the fireworks' callback runs at once so that a won level goes on.
+// STAND-IN for the effects service until the effects are built: bursts and fireworks are only
+// kept as records; the fireworks' callback runs at once so that a won level goes on.
 #include <functional>
+#include <vector>
 
 #include "core/MonoSingleton.h"
 #include "engine/Math.h"
-#include "flow/CallLog.h"
 
 class EffectManager : public Toolkit::MonoSingleton<EffectManager> {
 public:
     void PlayEffect(eng::Vec3 pos, int num);
     void PlayFireworksDisplay(std::function<void()> call);
 
-    CallLog log;
+    struct Burst {
+        int num = 0;
+        eng::Vec3 pos;
+    };
+    // Every burst asked for, in order, and how many fireworks.
+    std::vector<Burst> m_Bursts;
+    int m_Fireworks = 0;
 };

@@ -1,14 +1,15 @@
 #pragma once
-// STAND-IN for the floating coin texts until the effects are built: recorded in `log`.
-#include <string>
+// STAND-IN for the floating coin texts until the effects are built: the amounts are only kept.
+#include <vector>
 
 #include "core/MonoSingleton.h"
-#include "flow/CallLog.h"
 
 class MoneyAnimManager : public Toolkit::MonoSingleton<MoneyAnimManager> {
 public:
-    void ShowDoubleMoney(int num) { log.Add("ShowDoubleMoney(" + std::to_string(num) + ")"); }
-    void ShowAddMoney(int num) { log.Add("ShowAddMoney(" + std::to_string(num) + ")"); }
+    void ShowDoubleMoney(int num) { m_Doubled.push_back(num); }
+    void ShowAddMoney(int num) { m_Added.push_back(num); }
 
-    CallLog log;
+    // The amounts asked for, in order.
+    std::vector<int> m_Doubled;
+    std::vector<int> m_Added;
 };

@@ -1,11 +1,11 @@
 #pragma once
-// STAND-IN for the shake service until the effects are built: shakes are recorded in `log`.
+// STAND-IN for the shake service until the effects are built: shakes are only counted.
 #include "core/MonoSingleton.h"
-#include "flow/CallLog.h"
 
 class ShakeManager : public Toolkit::MonoSingleton<ShakeManager> {
 public:
-    void DoShake() { log.Add("DoShake"); }
+    void DoShake() { ++m_Shakes; }
 
-    CallLog log;
+    // How many shakes were asked for.
+    int m_Shakes = 0;
 };

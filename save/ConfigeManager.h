@@ -56,6 +56,9 @@ public:
     // Loads the bundles of the skin in use and of the base skin, one after the other, then
     // sets `success` and has the controller apply the skin in use.
     void Startload();
+    // How the skin in use is applied to the whole interface once the bundles are in: the
+    // controller sets it (it sits above the saved state); unset, nothing is applied.
+    std::function<void(SkinType)> m_ApplySkin;
     // A timed sequence: fills the skin's picture cache from its bundle file unless it holds
     // pictures already, then runs `call`. A skin that is not configured, a missing or a
     // corrupt bundle is logged and loads nothing; `call` runs all the same.

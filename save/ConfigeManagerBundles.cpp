@@ -4,7 +4,6 @@
 
 #include "core/DebugTool.h"
 #include "engine/Engine.h"
-#include "flow/GameManager.h"
 #include "save/Bundlename.h"
 #include "save/ConfigeManager.h"
 #include "save/GameDataManager.h"
@@ -27,7 +26,7 @@ eng::Routine ConfigeManager::StartloadRoutine() {
     id = routines.Start(loadAndUnload(SkinType::DAY, {}), this);
     while (id != 0 && routines.running(id)) co_await eng::WaitFrame{};
     success = 1;
-    GameManager::Instance()->UseSkin(GameDataManager::Instance()->m_UseSkinType, true);
+    if (m_ApplySkin) m_ApplySkin(GameDataManager::Instance()->m_UseSkinType);
 }
 
 eng::Routine ConfigeManager::loadAndUnload(SkinType type, std::function<void()> call) {

@@ -13,7 +13,6 @@ constexpr EUIWindow kCloseOrder[] = {
 }
 
 void GameUIManager::Init() {
-    log.Add("Init");
     if (eng::Node* n = eng::Current().scene().root().FindDeep("m_gameTime"))
         m_gameTime = n->GetComponent<eng::Text>();
 }
@@ -45,62 +44,51 @@ void GameUIManager::SetShown(EUIWindow window, bool shown) {
     if (i >= 0 && i < static_cast<int>(m_Shown.size())) m_Shown[i] = shown;
 }
 
-void GameUIManager::Open(EUIWindow window, const char* what, Callback callback) {
-    log.Add(what);
+void GameUIManager::Open(EUIWindow window, Callback callback) {
     SetShown(window, true);
     if (callback) callback();
 }
 
 void GameUIManager::ShowMissionUI(Callback call) {
-    log.Add("ShowMissionUI");
     GamePlayManager::Instance()->ChangeState(GameState::LevelAnim);
     if (call) call();
 }
 
 void GameUIManager::ShowCourseFinger() {
-    log.Add("ShowCourseFinger");
     GamePlayManager::Instance()->HideHitTextTweener();
 }
 
 void GameUIManager::ShowLevelOneCourse() {
-    log.Add("ShowLevelOneCourse");
     GamePlayManager::Instance()->ChangeState(GameState::Pause);
 }
 
-void GameUIManager::ShowCourseResult(int id) {
-    log.Add("ShowCourseResult(" + std::to_string(id) + ")");
-}
+void GameUIManager::ShowCourseResult(int) {}
 
-void GameUIManager::StopCourse() {
-    log.Add("StopCourse");
-}
+void GameUIManager::StopCourse() {}
 
 void GameUIManager::OpenContinuePanel(Callback callback, float) {
-    Open(EUIWindow::Continue, "OpenContinuePanel", std::move(callback));
+    Open(EUIWindow::Continue, std::move(callback));
 }
 
 void GameUIManager::CloseContinue(Callback callback, float) {
-    log.Add("CloseContinue");
     const bool shown = IsUIState(EUIWindow::Continue);
     SetShown(EUIWindow::Continue, false);
     if (shown && callback) callback();
 }
 
 void GameUIManager::OpenWinLosePanel(Callback callback, float) {
-    Open(EUIWindow::WinLose, "OpenWinLosePanel", std::move(callback));
+    Open(EUIWindow::WinLose, std::move(callback));
 }
 
 void GameUIManager::SetAchievementText(std::string txt) {
-    log.Add("SetAchievementText(" + txt + ")");
     m_AchievementText = std::move(txt);
 }
 
 void GameUIManager::OpenAchievementPanel(Callback callback, float) {
-    Open(EUIWindow::Achievement, "OpenAchievementPanel", std::move(callback));
+    Open(EUIWindow::Achievement, std::move(callback));
 }
 
 void GameUIManager::CloseCurrentPanel(Callback callback, float dealy) {
-    log.Add("CloseCurrentPanel(" + std::to_string(dealy) + ")");
     for (EUIWindow w : kCloseOrder) {
         if (!IsUIState(w)) continue;
         SetShown(w, false);

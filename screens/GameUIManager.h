@@ -2,15 +2,13 @@
 // STAND-IN for the screen manager until the screens are built. Panels are only flags here:
 // an open marks the panel shown and runs its callback at once (no transitions), closing
 // everything clears the flags and runs the callback once per panel that was shown, and the
-// tutorial and mission displays are recorded and return at once. Every call is recorded in
-// `log` for tests.
+// tutorial and mission displays return at once.
 #include <array>
 #include <functional>
 #include <string>
 
 #include "core/MonoSingleton.h"
 #include "engine/Text.h"
-#include "flow/CallLog.h"
 #include "screens/EUIWindow.h"
 
 class GameUIManager : public Toolkit::MonoSingleton<GameUIManager> {
@@ -50,10 +48,9 @@ public:
     void SetShown(EUIWindow window, bool shown);
 
     std::string m_AchievementText;
-    CallLog log;
 
 private:
-    void Open(EUIWindow window, const char* what, Callback callback);
+    void Open(EUIWindow window, Callback callback);
     eng::Text* m_gameTime = nullptr;
     int m_ShownSeconds = -1;
     std::array<bool, 17> m_Shown{};

@@ -3,7 +3,7 @@
 
 #include "engine/Node.h"
 #include "fx/TextTweener.h"
-#include "tests/board/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -66,7 +66,8 @@ TEST_F(Aiming, TheReleaseColumnShootsAndTheDisplayFollowsThePointer) {
     Press(ColumnX(1), kAimY);
     Frames(1);
     EXPECT_EQ(play().NextDisplay()->Index(), 1);
-    EXPECT_EQ(adBridge().log.Count("StopFetchAd"), 1);  // only the first press of a game
+    EXPECT_EQ(moments().Count(test_support::Moment::FirstPress),
+              1);  // only the first press of a game
     Move(ColumnX(3), kAimY);
     Frames(1);
     EXPECT_EQ(play().NextDisplay()->Index(), 3);
@@ -81,7 +82,7 @@ TEST_F(Aiming, TheReleaseColumnShootsAndTheDisplayFollowsThePointer) {
     Settle();
     EXPECT_EQ(State(), GameState::Handle);
     Tap(0);
-    EXPECT_EQ(adBridge().log.Count("StopFetchAd"), 1);
+    EXPECT_EQ(moments().Count(test_support::Moment::FirstPress), 1);
 }
 
 TEST_F(Aiming, ABlockingPanelStopsAiming) {
@@ -99,7 +100,7 @@ TEST_F(Aiming, ABlockingPanelStopsAiming) {
 TEST_F(Aiming, FirstGameTutorialOneGuidedShotOfATwo) {
     StartClassic(/*tutorialDone=*/false);
     EXPECT_EQ(State(), GameState::CourseHandle);
-    EXPECT_TRUE(ui().log.Has("ShowCourseFinger"));
+    EXPECT_TRUE(moments().Has(test_support::Moment::CourseFinger));
     EXPECT_FALSE(play().m_TextTweener->node()->activeSelf());
     EXPECT_EQ(play().NextDisplay()->Value(), 2);
     // Presses at the edges of the middle fifth, or too high, are refused.
@@ -114,15 +115,15 @@ TEST_F(Aiming, FirstGameTutorialOneGuidedShotOfATwo) {
     Release(0.5f, 0.85f);
     Frames(1);
     EXPECT_EQ(State(), GameState::CourseHandle);
-    EXPECT_FALSE(controller().log.Has("StopCourse"));
+    EXPECT_FALSE(moments().Has(test_support::Moment::CoursePressed));
 
     Press(0.45f, kAimY);
     Frames(1);
-    EXPECT_TRUE(controller().log.Has("StopCourse"));
+    EXPECT_EQ(moments().Count(test_support::Moment::CoursePressed), 1);
     Release(0.45f, kAimY);
     Frames(1);
     EXPECT_EQ(Column(2), (std::vector<int>{2}));
-    EXPECT_TRUE(controller().log.Has("CompleteCourse"));
+    EXPECT_EQ(moments().Count(test_support::Moment::FirstGameCourseDone), 1);
     EXPECT_TRUE(data().Course());
     Settle();
     EXPECT_EQ(State(), GameState::Handle);

@@ -4,7 +4,7 @@
 #include "engine/OpacityGroup.h"
 #include "engine/Text.h"
 #include "fx/TextTweener.h"
-#include "tests/board/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -39,8 +39,9 @@ TEST_F(Ending, SevenBricksAreSafeEightAreLost) {
     Shoot(0, 1024);
     EXPECT_EQ(State(), GameState::ContinueWait);
     EXPECT_TRUE(ui().IsUIState(EUIWindow::Continue));
-    EXPECT_EQ(ui().log.Count("OpenContinuePanel"), 1);
-    EXPECT_FALSE(controller().log.Has("GameOver"));
+    EXPECT_EQ(moments().Count(test_support::Moment::ContinueOffered), 1);
+    EXPECT_FALSE(moments().Has(test_support::Moment::GameLost));
+    EXPECT_EQ(controller().m_Asked.gameOvers, 0);
 }
 
 TEST_F(Ending, ASunkBoardLosesEarlier) {
@@ -118,13 +119,14 @@ TEST_F(Ending, ContinueKeepsTheTopThreeAndWaitsForATap) {
     Shoot(0, 128);
     Shoot(0, 256);
     ASSERT_EQ(State(), GameState::ContinueWait);
-    EXPECT_EQ(ui().log.Count("OpenContinuePanel"), 2);
+    EXPECT_EQ(moments().Count(test_support::Moment::ContinueOffered), 2);
     Continue();
     Seconds(1);
     for (int n : {16, 32, 64, 128, 256}) Shoot(0, n);
     EXPECT_EQ(State(), GameState::GameOver);
-    EXPECT_EQ(ui().log.Count("OpenContinuePanel"), 2);
-    EXPECT_EQ(controller().log.Count("GameOver"), 1);
+    EXPECT_EQ(moments().Count(test_support::Moment::ContinueOffered), 2);
+    EXPECT_EQ(moments().Count(test_support::Moment::GameLost), 1);
+    EXPECT_EQ(controller().m_Asked.gameOvers, 1);
 }
 
 TEST_F(Ending, ALevelContinueResumesWithoutATap) {
@@ -151,10 +153,11 @@ TEST_F(Ending, ALostLevelShowsItsResultThenEnds) {
     Seconds(1);
     for (int n : {16, 32, 64, 128, 256}) Shoot(0, n);
     EXPECT_EQ(State(), GameState::GameOver);
-    EXPECT_TRUE(ui().log.Has("OpenWinLosePanel"));
-    EXPECT_TRUE(audio().log.Has("PlayFailAudio"));
-    EXPECT_TRUE(ui().log.Has("CloseCurrentPanel(1.0"));
-    EXPECT_EQ(controller().log.Count("GameOver"), 1);
+    EXPECT_EQ(moments().Count(test_support::Moment::LevelLost), 1);
+    EXPECT_EQ(Played(audio().m_Fail), 1);
+    // The result has been shown and closed again before the game ended.
+    EXPECT_FALSE(ui().IsUIState(EUIWindow::WinLose));
+    EXPECT_EQ(controller().m_Asked.gameOvers, 1);
     EXPECT_FALSE(play().GameWin);
 }
 
@@ -166,18 +169,20 @@ TEST_F(Ending, TheWinTestComesFirst) {
     Shoot(0, 1024);  // eight bricks would lose, but the level is won
     EXPECT_EQ(State(), GameState::GameOver);
     EXPECT_TRUE(play().GameWin);
-    EXPECT_EQ(ui().log.Count("OpenContinuePanel"), 0);
+    EXPECT_EQ(moments().Count(test_support::Moment::ContinueOffered), 0);
     EXPECT_EQ(play().GetMoney, 7);
     EXPECT_EQ(data().Money(), coins + 7);
     EXPECT_EQ(data().LevelUnlock(), 13);
     Frames(2);  // the win sound ends, the fireworks, then the game is over
-    EXPECT_TRUE(ui().log.Has("OpenWinLosePanel"));
-    EXPECT_TRUE(audio().log.Has("PlayWinAudio"));
-    EXPECT_TRUE(effects().log.Has("PlayFireworksDisplay"));
-    EXPECT_EQ(controller().log.Count("GameOver"), 1);
+    EXPECT_EQ(moments().Count(test_support::Moment::LevelWon), 1);
+    EXPECT_EQ(Played(audio().m_Win), 1);
+    EXPECT_EQ(effects().m_Fireworks, 1);
+    EXPECT_FALSE(ui().IsUIState(EUIWindow::WinLose));
+    EXPECT_EQ(controller().m_Asked.gameOvers, 1);
     // Won stays won: nothing more runs in the frames after.
     Frames(30);
-    EXPECT_EQ(controller().log.Count("GameOver"), 1);
+    EXPECT_EQ(controller().m_Asked.gameOvers, 1);
+    EXPECT_EQ(moments().Count(test_support::Moment::LevelWon), 1);
     EXPECT_EQ(State(), GameState::GameOver);
 }
 

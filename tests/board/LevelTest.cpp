@@ -6,7 +6,7 @@
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
-#include "tests/board/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -149,8 +149,8 @@ TEST_P(LevelTutorials, GuidedShotsAndTheirResults) {
     const Tutorial& t = GetParam();
     StartLevel(t.level, /*tutorialDone=*/false);
     ASSERT_EQ(State(), GameState::LevelCourse);
-    EXPECT_TRUE(ui().log.Has("ShowMissionUI"));
-    EXPECT_TRUE(ui().log.Has("ShowCourseFinger"));
+    EXPECT_EQ(moments().Count(test_support::Moment::MissionIntro), 1);
+    EXPECT_TRUE(moments().Has(test_support::Moment::CourseFinger));
     for (size_t k = 0; k < t.draws.size(); ++k) {
         EXPECT_EQ(play().NextDisplay()->Value(), t.draws[k]) << "shot " << k;
         // Level 5 teaches its last shot beside the middle: a press there in the middle is
@@ -170,9 +170,9 @@ TEST_P(LevelTutorials, GuidedShotsAndTheirResults) {
         } else {
             EXPECT_EQ(State(), GameState::Pause) << "shot " << k;
             if (id == 1) {
-                EXPECT_TRUE(ui().log.Has("ShowLevelOneCourse"));
+                EXPECT_TRUE(moments().Has(test_support::Moment::LevelOneCourse));
             } else {
-                EXPECT_TRUE(ui().log.Has("ShowCourseResult(" + std::to_string(id) + ")"));
+                EXPECT_TRUE(moments().HasCourseResult(id));
             }
             // The tutorial panel hands back for the next guided shot.
             play().GameStateToLevelCourse();
@@ -205,7 +205,8 @@ TEST_F(Levels, TutorialPressesAtTheBandEdgesAreRefused) {
     ui().SetShown(EUIWindow::MessageBox, false);
     GuidedShot(0.5f);
     EXPECT_EQ(Column(2), (std::vector<int>{8, 16}));
-    EXPECT_FALSE(controller().log.Has("CompleteCourse"));  // only the first classic game
+    EXPECT_FALSE(
+        moments().Has(test_support::Moment::FirstGameCourseDone));  // only the first classic game
 }
 
 }  // namespace

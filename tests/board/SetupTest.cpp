@@ -4,7 +4,7 @@
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
-#include "tests/board/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

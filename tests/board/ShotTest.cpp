@@ -6,11 +6,17 @@
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
-#include "tests/board/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
 using Columns = std::map<int, std::vector<int>>;
+
+// A burst as "PlayEffect(number,x,y)", its place truncated to whole units.
+std::string BurstText(const EffectManager::Burst& b) {
+    return "PlayEffect(" + std::to_string(b.num) + "," + std::to_string(static_cast<int>(b.pos.x)) +
+           "," + std::to_string(static_cast<int>(b.pos.y)) + ")";
+}
 
 class Shots : public GameFixture {
 protected:
@@ -40,16 +46,17 @@ TEST_F(Shots, WorkedExampleEightFourThenAFour) {
     EXPECT_EQ(scores, (std::vector<int>{8, 24}));
     EXPECT_EQ(Column(2), (std::vector<int>{16}));
     EXPECT_EQ(State(), GameState::Handle);
-    EXPECT_EQ(audio().log.Count("PlayHitAudio"), 1);
+    EXPECT_EQ(Played(audio().m_Hit), 1);
     // Both merges are centred on the top slot of column 2.
     std::vector<std::string> bursts;
-    for (const auto& c : effects().log.calls())
-        if (c.starts_with("PlayEffect")) bursts.push_back(c);
+    for (const auto& b : effects().m_Bursts) bursts.push_back(BurstText(b));
     EXPECT_EQ(bursts, (std::vector<std::string>{"PlayEffect(4,0,-162)", "PlayEffect(8,0,-57)"}));
-    EXPECT_EQ(shake().log.Count("DoShake"), 2);
+    EXPECT_EQ(shake().m_Shakes, 2);
     // Each shot restarts the merge sound ranks.
-    EXPECT_EQ(audio().log.Count("PlayCombineAudio(0)"), 1);
-    EXPECT_EQ(audio().log.Count("PlayCombineAudio(1)"), 1);
+    ASSERT_GE(audio().m_Combine.size(), 3u);
+    EXPECT_EQ(Played(audio().m_Combine[0]), 1);
+    EXPECT_EQ(Played(audio().m_Combine[1]), 1);
+    EXPECT_EQ(Played(audio().m_Combine[2]), 0);
 }
 
 struct MergeCase {
@@ -77,8 +84,8 @@ TEST_P(ShotMerges, SettleAsTheRulesSay) {
     for (int c = 0; c < 5; ++c) expected[c];
     EXPECT_EQ(Board(), expected);
     EXPECT_EQ(play().Score(), m.score);
-    ASSERT_FALSE(effects().log.calls().empty());
-    EXPECT_EQ(effects().log.calls().front(), m.firstEffect);
+    ASSERT_FALSE(effects().m_Bursts.empty());
+    EXPECT_EQ(BurstText(effects().m_Bursts.front()), m.firstEffect);
     EXPECT_EQ(State(), GameState::Handle);
 }
 
@@ -182,17 +189,17 @@ TEST_F(Shots, ScoreDisplayAndTheNewBestOncePerGame) {
     StoreBoard({{0, {4}}, {2, {8}}});
     StartClassic();
     Shoot(0, 4);  // 8: not yet the best
-    EXPECT_EQ(effects().log.Count("PlayFireworksDisplay"), 0);
+    EXPECT_EQ(effects().m_Fireworks, 0);
     Shoot(2, 8);  // 16 + 8 = 24 > 10
     EXPECT_EQ(play().MaxSocre(), 24);
-    EXPECT_EQ(effects().log.Count("PlayFireworksDisplay"), 1);
-    EXPECT_EQ(audio().log.Count("PlayCaidaiAudio"), 1);
+    EXPECT_EQ(effects().m_Fireworks, 1);
+    EXPECT_EQ(Played(audio().m_Caidai), 1);
     EXPECT_TRUE(play().m_newBest->activeSelf());
     EXPECT_EQ(play().m_ScoreText->text(), "24");
     EXPECT_EQ(play().m_MaxScoreText->text(), "24");
     Shoot(2, 16);  // beaten again: no second celebration
     EXPECT_EQ(play().MaxSocre(), 56);
-    EXPECT_EQ(effects().log.Count("PlayFireworksDisplay"), 1);
+    EXPECT_EQ(effects().m_Fireworks, 1);
 }
 
 TEST_F(Shots, CoinAfterFifteenMergesAndItsPickUp) {
@@ -220,7 +227,7 @@ TEST_F(Shots, CoinAfterFifteenMergesAndItsPickUp) {
     EXPECT_EQ(data().Money(), coins + 1);
     EXPECT_EQ(play().GetMoney, 1);
     EXPECT_EQ(play().CombineTimes(), 0);
-    EXPECT_EQ(audio().log.Count("PlayMoneyAudio"), 1);
+    EXPECT_EQ(Played(audio().m_Money), 1);
 }
 
 TEST_F(Shots, ChainCountThroughThePlayService) {

@@ -17,8 +17,8 @@
 #include "engine/sdl/SoftwareRenderer.h"
 #include "save/Reskin.h"
 #include "save/SkinType.h"
-#include "tests/board/GameFixture.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/GameFixture.h"
 
 // Failure messages name the skin, not its bytes (found by argument lookup, so outside the
 // unnamed namespace, as the type is).

@@ -9,7 +9,7 @@
 
 #include "engine/sdl/SceneDrawer.h"
 #include "engine/sdl/SoftwareRenderer.h"
-#include "tests/board/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

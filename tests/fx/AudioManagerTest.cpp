@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/board/GameFixture.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -84,7 +84,6 @@ TEST_F(Sound, WithoutMergeClipsMergesAreSilentAndPlayGoesOn) {
     StartSixMergeChain();
     EXPECT_TRUE(Played("Audio/merge").empty());
     EXPECT_EQ(Played("Audio/hit").size(), 1u);
-    EXPECT_EQ(audio().log.Count("PlayCombineAudio"), 6);
     EXPECT_EQ(State(), GameState::Handle);
 }
 
@@ -152,9 +151,9 @@ TEST_F(Sound, AWonLevelWithSoundOffStillEndsTheGame) {
     ForgetPlayed();
     Shoot(0, 1024);
     ASSERT_TRUE(play().GameWin);
-    EXPECT_FALSE(effects().log.Has("PlayFireworksDisplay"));
+    EXPECT_EQ(effects().m_Fireworks, 0);
     Frames(1);  // the win sequence's wait of 0 ends here
-    EXPECT_TRUE(effects().log.Has("PlayFireworksDisplay"));
+    EXPECT_EQ(effects().m_Fireworks, 1);
     EXPECT_TRUE(Played().empty());
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/board/GameFixture.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/TempDir.h"
 
 class PlayFixture : public GameFixture {

@@ -26,10 +26,12 @@ TEST_F(SkinBundleTest, StartupLoadFillsTheSkinInUseAndTheBaseSkinThenAppliesTheS
     PackBundle("neon", {"2", "4"});
     PackBundle("day", {"2", "8"});
     ASSERT_EQ(data().UseSkinType(), SkinType::Crop);
+    std::vector<SkinType> applied;
+    config().m_ApplySkin = [&](SkinType t) { applied.push_back(t); };
     config().Startload();
     EXPECT_EQ(config().success, 0);
     ASSERT_TRUE(StepUntil([&] { return config().success == 1; }));
-    EXPECT_TRUE(GameManager::Instance()->log.Has("UseSkin(Crop,1)"));
+    EXPECT_EQ(applied, (std::vector<SkinType>{SkinType::Crop}));
     EXPECT_EQ(Cached(SkinType::Crop), 2u);
     EXPECT_EQ(Cached(SkinType::DAY), 2u);
     const auto four = config().GetValueIcon(4);

@@ -4,8 +4,8 @@
 #include "engine/Image.h"
 #include "flow/GameManager.h"
 #include "save/Reskin.h"
-#include "save/Skin.h"
 #include "screens/GameUIManager.h"
+#include "screens/Skin.h"
 
 class SkinItemTest : public SkinFixture {
 protected:
@@ -40,7 +40,8 @@ protected:
         backend_->Release(screen);
         engine_->Step();
     }
-    CallLog& controller() { return GameManager::Instance()->log; }
+    GameManager::Asked& controller() { return GameManager::Instance()->m_Asked; }
+    using Call = std::pair<SkinType, int>;
 
     Skin* skin_ = nullptr;
     eng::Node *use_ = nullptr, *unlock_ = nullptr, *red_ = nullptr;
@@ -66,21 +67,22 @@ TEST_F(SkinItemTest, ShowsPriceAndTheButtonForItsState) {
 TEST_F(SkinItemTest, TapsAskTheControllerUnlessAChangeIsUnderWay) {
     skin_->SkinState(false);
     Tap(unlock_);
-    EXPECT_TRUE(controller().Has("UnlockSkin(NIGHT,100)"));
+    EXPECT_EQ(controller().unlockSkins, (std::vector<Call>{{SkinType::NIGHT, 100}}));
     EXPECT_TRUE(skin_->ChangeSkin);
 
     skin_->ChangeSkin = false;
     skin_->SkinState(true);
     GameUIManager::Instance()->m_ChangeSkinState = true;
     Tap(use_);
-    EXPECT_FALSE(controller().Has("UseSkin"));
+    EXPECT_TRUE(controller().useSkins.empty());
     EXPECT_FALSE(skin_->ChangeSkin);
 
     GameUIManager::Instance()->m_ChangeSkinState = false;
     Tap(use_);
-    EXPECT_TRUE(controller().Has("UseSkin(NIGHT,0)"));
+    EXPECT_EQ(controller().useSkins,
+              (std::vector<std::pair<SkinType, bool>>{{SkinType::NIGHT, false}}));
     EXPECT_TRUE(skin_->ChangeSkin);
-    EXPECT_EQ(controller().Count("UnlockSkin"), 1);
+    EXPECT_EQ(controller().unlockSkins.size(), 1u);
 }
 
 TEST_F(SkinItemTest, ReskinTakesTheOtherSkinsPicturesFallingBackToTheBaseSkin) {

@@ -1,4 +1,4 @@
-#include "save/Skin.h"
+#include "screens/Skin.h"
 
 #include <string>
 

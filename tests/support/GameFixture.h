@@ -13,6 +13,7 @@
 //   }
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -36,6 +37,7 @@
 #include "fx/ShakeManager.h"
 #include "save/GameDataManager.h"
 #include "screens/GameUIManager.h"
+#include "tests/support/PlayMoments.h"
 
 class GameFixture : public ::testing::Test {
 protected:
@@ -49,6 +51,7 @@ protected:
     }
 
     void TearDown() override {
+        moments_.reset();
         engine_.reset();
         eng::log::SetSink({});
     }
@@ -65,12 +68,14 @@ protected:
         backend_ = backend.get();
         engine_ = std::make_unique<eng::Engine>(std::move(backend), std::move(config));
         handles_ = GameScene::Create(*engine_);
+        moments_ = std::make_unique<test_support::PlayMoments>();
         Arrange(engine_->prefs());
         GameScene::StartUp(*engine_, handles_);
     }
     // Commits this run's writes (the engine commits at the end of a frame), then a new run.
     void Reopen() {
         engine_->Step();
+        moments_.reset();
         engine_.reset();
         Open();
     }
@@ -114,6 +119,15 @@ protected:
     ItemManager& items() { return *ItemManager::Instance(); }
     GAEvent& adBridge() { return *GAEvent::Instance(); }
     GameState State() { return play().State(); }
+    // What the board has reported since the engine was opened.
+    test_support::PlayMoments& moments() { return *moments_; }
+    // How often the clip `clip` was played (the headless backend keeps what it was asked).
+    int Played(const std::string& clip) {
+        auto* rec = dynamic_cast<eng::RecordingAudio*>(&engine().audio());
+        if (!rec || clip.empty()) return 0;
+        return static_cast<int>(std::count_if(rec->played.begin(), rec->played.end(),
+                                              [&](const auto& p) { return p.first == clip; }));
+    }
 
     // --- games, started as the controller starts them ---------------------------------------
     // A classic game; `tutorialDone` false leaves the first-game tutorial to run.
@@ -225,4 +239,5 @@ private:
     std::unique_ptr<eng::Engine> engine_;
     eng::HeadlessBackend* backend_ = nullptr;
     GameScene::Handles handles_;
+    std::unique_ptr<test_support::PlayMoments> moments_;
 };
