@@ -6,6 +6,9 @@
 
 void GameManager::GameOver() {
     ++m_Asked.gameOvers;
+    // The game has ended: its score may be the best, and the board is not kept.
+    if (GamePlayManager::HasInstance() && GameDataManager::HasInstance())
+        GameDataManager::Instance()->SaveDataForGameOver(GamePlayManager::Instance()->Score(), 2);
 }
 
 void GameManager::StopCourse() {

@@ -1,7 +1,8 @@
 #pragma once
 // STAND-IN for the game controller until it is built. CompleteCourse does what the
-// first-game tutorial needs (the flags of the saved state and the tutorial panel); the other
-// operations only count what they were asked (`m_Asked`), so that the callers can be tested.
+// first-game tutorial needs (the flags of the saved state and the tutorial panel) and GameOver
+// saves the ended game; the operations count what they were asked (`m_Asked`), so that the
+// callers can be tested.
 #include <utility>
 #include <vector>
 

@@ -161,9 +161,12 @@ TEST_P(LevelTutorials, GuidedShotsAndTheirResults) {
             EXPECT_EQ(State(), GameState::LevelCourse);
             EXPECT_EQ(play().NextDisplay()->Value(), t.draws[k]);
         }
-        const size_t before = Column(beside ? 3 : 2).size();
+        const Columns before = Board();
         GuidedShot(beside ? 0.7f : 0.5f);
-        EXPECT_EQ(Column(beside ? 3 : 2).size() <= before + 1, true);
+        // A landed shot changes the board: one brick more in the guided column, or what it
+        // merged into.
+        EXPECT_NE(Board(), before) << "shot " << k << " did not land";
+        EXPECT_EQ(play().LasetSelect(), beside ? 3 : 2) << "shot " << k;
         const int id = t.ids[k];
         if (id == 0) {
             EXPECT_EQ(State(), GameState::LevelCourse) << "shot " << k;

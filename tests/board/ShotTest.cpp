@@ -154,7 +154,7 @@ TEST_F(Shots, OverLimitMergeScoresAndClearsTheBoardButTheMarker) {
     ASSERT_TRUE(made->m_Image && made->m_Image->sprite());
     EXPECT_EQ(made->m_Image->sprite()->name(), "UI/Crop/-1");
     EXPECT_EQ(play().Score(), 20000);
-    ASSERT_TRUE(Settle(600) || true);
+    ASSERT_TRUE(Settle(600)) << "the over-limit merge never settles";
     // The clear-out pauses play while the board sinks away, then play goes on.
     for (int i = 0; i < 300 && State() != GameState::Handle; ++i) Frames(1);
     EXPECT_EQ(State(), GameState::Handle);

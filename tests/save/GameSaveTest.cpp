@@ -243,3 +243,26 @@ TEST_F(GameSaveTest, AddTimeItemInALevelGame) {
     items().OnclickItem(9);
     EXPECT_EQ(items().CurItem(), nullptr);
 }
+
+TEST_F(GameSaveTest, AGameLostForGoodIsStoredAsEnded) {
+    // Both continues used: the next loss ends the game, and the program must save it.
+    StoreBoard({{0, {2, 4, 8, 16, 32, 64}}});
+    StoreThenReopen([](eng::PrefStore& p) {
+        p.SetInt("BOOLCONTINUEGAME", 2);
+        p.SetInt("SCORE", 900);
+        p.SetInt("MAXSCORE", 500);
+        p.SetFloat("DOWNVALUE", 9);
+    });
+    play().Show();
+    play().GameStartForWait();
+    Shoot(0, 1024);
+    Frames(5);
+    ASSERT_EQ(State(), GameState::GameOver);
+    ASSERT_EQ(controller().m_Asked.gameOvers, 1);
+    Reopen();
+    EXPECT_EQ(prefs().GetInt("MAXSCORE"), 900);
+    EXPECT_EQ(prefs().GetInt("SCORE", -1), 0);
+    EXPECT_EQ(prefs().GetInt("BRICKCOUNT", -1), 0);
+    EXPECT_FALSE(prefs().HasKey("0"));
+    EXPECT_EQ(data().BrickCount(), 0);
+}

@@ -40,8 +40,11 @@ protected:
         });
     }
 
-    // The end of a game as the controller saves it.
-    void EndGame() { data().SaveDataForGameOver(play().Score(), 2); }
+    // The end of a game as the program ends it: the play service hands it to the controller.
+    void EndGame() {
+        play().StateToGameOver();
+        controller().GameOver();
+    }
 
     test_support::TempDir dir_{"plinkoro-play"};
     std::filesystem::path file_ = dir_ / "prefs.sqlite";

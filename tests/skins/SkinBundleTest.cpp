@@ -138,6 +138,16 @@ TEST_F(SkinBundleTest, EngineGoingAwayMidLoadIsSafe) {
     PackBundle("day", {"2"});
     config().Startload();
     engine_->Step();
-    engine_.reset();  // the loader's worker is joined with the service
-    SUCCEED();
+    ASSERT_EQ(config().success, 0);  // still under way
+    engine_.reset();                 // the loader's worker is joined with the service
+    EXPECT_FALSE(ConfigeManager::HasInstance());
+
+    // Nothing of the abandoned load is left behind: a new run loads the same bundles whole.
+    eng::EngineConfig again;
+    again.resourceRoots = {res(), PLINKORO_DATA_DIR};
+    engine_ = test_support::StartSavedState(std::move(again), backend_);
+    config().Startload();
+    ASSERT_TRUE(StepUntil([&] { return config().success == 1; }));
+    EXPECT_EQ(skin(SkinType::Crop).m_SpriteDic.size(), 3u);
+    EXPECT_TRUE(FromBundle(config().GetValueIcon(8)));
 }
