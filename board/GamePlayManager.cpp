@@ -69,7 +69,9 @@ void GamePlayManager::Bind(eng::Node* root) {
 
 void GamePlayManager::Init() {
     if (SiteFactoryManager::HasInstance()) SiteFactoryManager::Instance()->m_Dic = &m_BricksDic;
+    m_StartingUp = true;
     RefreshInitInfo();
+    m_StartingUp = false;
     Hide();
     if (!m_Rect) m_Rect = m_Canvas;
     m_MousePos = {0, 0};
@@ -77,11 +79,14 @@ void GamePlayManager::Init() {
 
 void GamePlayManager::RefreshInitInfo() {
     m_ShownProgress = -1;
+    auto* data = GameDataManager::Instance();
+    // A new hard game gets hard mode's start data; a stored one keeps the speed it stored.
+    // Start-up starts no game: a level chosen next must not find the hard speed.
+    if (!m_StartingUp && data->BrickCount() <= 0) data->InitHardModeData();
     ClearData();
     LoadData();
     SiteFactoryManager::Instance()->Clear();
 
-    auto* data = GameDataManager::Instance();
     const GameMode mode = data->GameMode();
     // Hard mode is endless and scored like classic, so it shows the classic display: left
     // as it was, a hard game after a level game would show that level's mission.

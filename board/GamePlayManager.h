@@ -199,8 +199,9 @@ private:
     int m_ContinueGame = 0;
     bool m_isOpenLevelUpTip = false;
 
-    int m_MissionNum = 0;      // the number the mission picture carries
-    int m_ShownProgress = -1;  // last progress number written, to write only changes
+    int m_MissionNum = 0;       // the number the mission picture carries
+    int m_ShownProgress = -1;   // last progress number written, to write only changes
+    bool m_StartingUp = false;  // Init's set-up: the stored board only, no new game
 
     float m_FrameDelta = 0;  // time of the frame being run, for the level clock
     bool m_WarnedEmptyDraw = false;

@@ -387,7 +387,9 @@ void GameDataManager::SaveDataForGameOver(int score, int state) {
         p.SetInt(kBrickCount, 0);
         m_DownValue = 0;
         p.SetFloat(kDownValue, 0);
-        m_DownSpeed = StartSpeedForMode(m_GameMode);
+        // The default, whatever mode ended: a level set-up only raises the speed, so a start
+        // speed left here would carry into the next level.
+        m_DownSpeed = m_DownSpeedDef;
         p.SetFloat(kDownSpeed, m_DownSpeed);
         m_isOpenAchieve = 0;
         m_getMoney = 0;
@@ -524,24 +526,18 @@ void GameDataManager::DoubleMoney() {
 // --- modes and levels ------------------------------------------------------------------
 
 void GameDataManager::GameModeInit(::GameMode mode) {
-    if (mode == m_GameMode) {
-        // Hard mode has its own start data; a new hard game must not inherit the speed of
-        // the last one (nor the list the scene set up after a restart).
-        if (mode == ::GameMode::Hard) InstallHardModeData();
-        return;
-    }
+    if (mode == m_GameMode) return;
     m_GameMode = mode;
     Prefs().SetInt(kGameMode, static_cast<int>(m_GameMode));
     if (mode == ::GameMode::Classic) {
         m_HitValue = m_HitValueDef;
         m_DownSpeed = m_DownSpeedDef;
         m_ValueList = ClassicDrawList();
-    } else if (mode == ::GameMode::Hard) {
-        InstallHardModeData();
     }
 }
 
-void GameDataManager::InstallHardModeData() {
+void GameDataManager::InitHardModeData() {
+    if (m_GameMode != ::GameMode::Hard) return;
     m_HitValue = m_HitValueDef;
     m_DownSpeed = StartSpeedForMode(::GameMode::Hard);
     m_ValueList = m_HardMode.drawList;

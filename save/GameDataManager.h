@@ -105,6 +105,10 @@ public:
     void ComingNextLevel();
     void UnlockNextLevel();
     void InitCurLevelData();
+    // Hard mode's start data (draw list, start speed) for a new hard game; nothing in the
+    // other modes. The play service's set-up runs it, so every way into a new hard game
+    // (the mode button, a restart, a new game from the resume prompt) starts alike.
+    void InitHardModeData();
     // The draw list is not stored: a level game kept over a restart takes its level's list
     // back once the level service has made the stored level current.
     void ResumeLevelDrawList();
@@ -176,7 +180,6 @@ public:
     SkinType m_UseSkinType = SkinType::DAY;
 
 private:
-    void InstallHardModeData();
     void WriteBool(std::string_view key, bool v);
     bool ReadBool(std::string_view key, bool def) const;
 

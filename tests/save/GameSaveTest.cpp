@@ -266,3 +266,40 @@ TEST_F(GameSaveTest, AGameLostForGoodIsStoredAsEnded) {
     EXPECT_FALSE(prefs().HasKey("0"));
     EXPECT_EQ(data().BrickCount(), 0);
 }
+
+TEST_F(GameSaveTest, HardModeSpeedStaysInHardGames) {
+    StartHard();
+    const float hard = data().DownSpeed();
+    ASSERT_GT(hard, 2.4f);  // hard mode starts faster than the default
+    // Play a little so that the game is really under way, then end it.
+    Shoot(0, 2);
+    EndGame();
+    EXPECT_FLOAT_EQ(prefs().GetFloat("DOWNSPEED", -1), 2.4f);
+
+    // A level of speed level 1 after a hard game sinks at the default speed.
+    ASSERT_EQ(levels().Row(1)->Speedlevel, 1);
+    StartLevel(1);
+    EXPECT_FLOAT_EQ(data().DownSpeed(), 2.4f);
+    Shoot(4);  // the board sinks once the game is under way
+    const float before = play().DownValue();
+    Frames(30);
+    EXPECT_NEAR(play().DownValue() - before, 2.4f * 6, 0.01f);  // one second of sinking
+    EndGame();
+
+    // Hard after hard starts at hard speed each time, also after a restart of the program.
+    StartHard();
+    EXPECT_FLOAT_EQ(data().DownSpeed(), hard);
+    EndGame();
+    StartHard();
+    EXPECT_FLOAT_EQ(data().DownSpeed(), hard);
+    EndGame();
+    Reopen();
+    ASSERT_EQ(data().GameMode(), GameMode::Hard);
+    EXPECT_FLOAT_EQ(data().DownSpeed(), 2.4f);
+    StartLevel(1);
+    EXPECT_FLOAT_EQ(data().DownSpeed(), 2.4f);
+    EndGame();
+    Reopen();
+    StartHard();
+    EXPECT_FLOAT_EQ(data().DownSpeed(), hard);
+}

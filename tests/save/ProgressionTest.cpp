@@ -1,4 +1,6 @@
 // Coins, skins, modes and speeds: the rules that change the saved state while the game runs.
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "SaveFixture.h"
@@ -95,9 +97,26 @@ TEST_F(ProgressionTest, SpeedStepsNeverGoDown) {
     }
 }
 
-TEST_F(ProgressionTest, ModeSwitchesInstallTheirDrawLists) {
+// Hard mode's tuning of these tests' own, so that the expected speeds are plain numbers:
+// start at speed level 3 (1.5 x 2.4), level 4 (1.8 x 2.4) from a score of 100.
+class HardProgressionTest : public SaveFixture {
+protected:
+    void SetUp() override {
+        SaveFixture::SetUp();
+        std::filesystem::create_directories(dir_ / "res");
+        std::ofstream(dir_ / "res" / "hardmode.json") << R"({
+            "DrawList": [{"Value": 2, "Per": 50}, {"Value": 128, "Per": 50}],
+            "StartSpeedLevel": 3,
+            "Steps": [{"Score": 100, "SpeedLevel": 4}]
+        })";
+        Reopen();
+    }
+    const std::vector<ValuePer> hard = {{2, 50}, {128, 50}};
     const std::vector<ValuePer> classic = {{2, 100},  {4, 100},  {8, 100},
                                            {16, 100}, {32, 100}, {64, 100}};
+};
+
+TEST_F(HardProgressionTest, ModeSwitchesInstallTheirDrawLists) {
     // Classic after classic keeps whatever the game holds.
     data().m_ValueList = {{2, 1}};
     data().SetDownSpeed(2);
@@ -105,27 +124,40 @@ TEST_F(ProgressionTest, ModeSwitchesInstallTheirDrawLists) {
     EXPECT_EQ(data().ValueList(), (std::vector<ValuePer>{{2, 1}}));
     EXPECT_FLOAT_EQ(data().DownSpeed(), 2.88f);
 
-    // Hard mode brings its own list and starting speed, also when the last game was hard.
+    // Choosing hard mode only records the mode; the hard game's set-up brings its list and
+    // start speed, also when the last game was hard.
     data().GameModeInit(GameMode::Hard);
-    const std::vector<ValuePer> hard = data().ValueList();
-    EXPECT_EQ(hard, data().HardMode().drawList);
-    EXPECT_NE(hard, classic);
-    const float hardStart = data().StartSpeedForMode(GameMode::Hard);
-    EXPECT_FLOAT_EQ(data().DownSpeed(), hardStart);
+    EXPECT_EQ(data().GameMode(), GameMode::Hard);
+    EXPECT_EQ(prefs().GetInt("GAMEMODE", -1), 1);
+    EXPECT_EQ(data().ValueList(), (std::vector<ValuePer>{{2, 1}}));
+    data().InitHardModeData();
+    EXPECT_EQ(data().ValueList(), hard);
+    EXPECT_FLOAT_EQ(data().DownSpeed(), 3.6f);
     data().SetDownSpeed(4);
     data().m_ValueList = {{2, 1}};
-    data().GameModeInit(GameMode::Hard);
+    data().GameModeInit(GameMode::Hard);  // the mode already chosen: nothing at all
+    EXPECT_EQ(data().ValueList(), (std::vector<ValuePer>{{2, 1}}));
+    EXPECT_FLOAT_EQ(data().DownSpeed(), 4.32f);
+    data().InitHardModeData();
     EXPECT_EQ(data().ValueList(), hard);
-    EXPECT_FLOAT_EQ(data().DownSpeed(), hardStart);
+    EXPECT_FLOAT_EQ(data().DownSpeed(), 3.6f);
 
-    // A finished hard game leaves the next one its starting speed.
+    // A finished hard game leaves the default speed, stored too.
     data().SetDownSpeed(4);
     data().SaveDataForGameOver(500, 2);
-    EXPECT_FLOAT_EQ(data().DownSpeed(), hardStart);
+    EXPECT_FLOAT_EQ(data().DownSpeed(), 2.4f);
+    EXPECT_FLOAT_EQ(prefs().GetFloat("DOWNSPEED", -1), 2.4f);
 
     // A run that starts in hard mode draws from the hard list without a mode switch.
     Reopen();
     EXPECT_EQ(data().GameMode(), GameMode::Hard);
+    EXPECT_EQ(data().ValueList(), hard);
+    EXPECT_FLOAT_EQ(data().DownSpeed(), 2.4f);
+
+    // Outside hard mode the hard data is never installed.
+    data().GameModeInit(GameMode::Level);
+    data().InitHardModeData();
+    EXPECT_FLOAT_EQ(data().DownSpeed(), 2.4f);
     EXPECT_EQ(data().ValueList(), hard);
 
     // Back to classic: defaults and the classic list.
@@ -136,29 +168,30 @@ TEST_F(ProgressionTest, ModeSwitchesInstallTheirDrawLists) {
     EXPECT_FLOAT_EQ(data().HitValue(), 12.f);
 }
 
-TEST_F(ProgressionTest, HardSpeedStepsWithTheScore) {
-    const auto& steps = data().HardMode().steps;
-    ASSERT_GE(steps.size(), 2u);
+TEST_F(HardProgressionTest, HardSpeedStepsWithTheScore) {
     data().GameModeInit(GameMode::Hard);
-    const float start = data().DownSpeed();
+    data().InitHardModeData();
+    EXPECT_FLOAT_EQ(data().DownSpeed(), 3.6f);
 
-    data().RefreshHardSpeed(steps[0].score - 1);
-    EXPECT_FLOAT_EQ(data().DownSpeed(), start);
-    data().RefreshHardSpeed(steps[0].score);
-    EXPECT_FLOAT_EQ(data().DownSpeed(), GameDataManager::SpeedFactor(steps[0].speedLevel) * 2.4f);
+    data().RefreshHardSpeed(99);
+    EXPECT_FLOAT_EQ(data().DownSpeed(), 3.6f);
+    data().RefreshHardSpeed(100);
+    EXPECT_FLOAT_EQ(data().DownSpeed(), 4.32f);
     // While the stop item holds the board the step waits for it.
+    data().SaveDataForGameOver(0, 2);
+    data().InitHardModeData();
     data().SetDownSpeedZero();
-    data().RefreshHardSpeed(steps[1].score);
+    data().RefreshHardSpeed(150);
     EXPECT_FLOAT_EQ(data().DownSpeed(), 0.f);
     data().SaveDataForGameOver(0, 2);
-    data().GameModeInit(GameMode::Hard);
-    data().RefreshHardSpeed(steps[1].score + 1);
-    EXPECT_FLOAT_EQ(data().DownSpeed(), GameDataManager::SpeedFactor(steps[1].speedLevel) * 2.4f);
+    data().InitHardModeData();
+    data().RefreshHardSpeed(101);
+    EXPECT_FLOAT_EQ(data().DownSpeed(), 4.32f);
     // Never down, and nothing outside hard mode.
     data().RefreshHardSpeed(0);
-    EXPECT_FLOAT_EQ(data().DownSpeed(), GameDataManager::SpeedFactor(steps[1].speedLevel) * 2.4f);
+    EXPECT_FLOAT_EQ(data().DownSpeed(), 4.32f);
     data().GameModeInit(GameMode::Classic);
-    data().RefreshHardSpeed(steps[1].score);
+    data().RefreshHardSpeed(100);
     EXPECT_FLOAT_EQ(data().DownSpeed(), 2.4f);
 }
 
