@@ -19,4 +19,8 @@ public:
     // Every burst asked for, in order, and how many fireworks.
     std::vector<Burst> m_Bursts;
     int m_Fireworks = 0;
+
+    // Registered by the first access, not at creation: the hook leaves out the base's
+    // registration.
+    void Awake() override {}
 };

@@ -12,4 +12,8 @@ public:
     // The amounts asked for, in order.
     std::vector<int> m_Doubled;
     std::vector<int> m_Added;
+
+    // Registered by the first access, not at creation: the hook leaves out the base's
+    // registration.
+    void Awake() override {}
 };
