@@ -148,7 +148,9 @@ const Option kOptions[] = {
      "no window and no sound; a virtual clock runs at exactly 30 frames\n"
      "per second of game time, as fast as the machine allows",
      nullptr, &CliOptions::headless},
-    {"--seed", nullptr, "--seed N", "seed of the game's random source (default 1)",
+    {"--seed", nullptr, "--seed N",
+     "seed of the game's random source (default: 1 headless, a fresh\n"
+     "one from the system for a window run; the replay keeps it)",
      [](CliOptions& o, const std::string& v, std::string& error) {
          uint64_t s = 0;
          if (!ParseNumber(std::string_view(v), s))

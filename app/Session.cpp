@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <random>
 
 #include <unistd.h>
 
@@ -41,6 +42,13 @@ constexpr double kGameOverLinger = 5.0;
 // ... or once the game has stood in one play state this long: nothing is left that the
 // player could do (a panel without a button to go on with, say).
 constexpr double kStuckSeconds = 600.0;
+
+constexpr uint64_t kHeadlessSeed = 1;
+
+uint64_t FreshSeed() {
+    std::random_device source;
+    return (static_cast<uint64_t>(source()) << 32) ^ source();
+}
 
 std::string DefaultPrefsPath() {
     return (eng::DefaultDataDir() / "prefs.sqlite3").string();
@@ -302,7 +310,9 @@ private:
             }
             return true;
         }
-        header_.seed = opt_.seed.value_or(1);
+        // A player's window gets new draws every run; headless runs stay repeatable. The
+        // replay keeps whichever seed it was.
+        header_.seed = opt_.seed ? *opt_.seed : opt_.headless ? kHeadlessSeed : FreshSeed();
         header_.fps = kFps;
         header_.start = opt_.start;
         header_.prefs = opt_.prefs;

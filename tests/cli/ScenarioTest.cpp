@@ -268,3 +268,41 @@ TEST(Cli, ABrokenReplayIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The "seed" line of a replay file; 0 when there is none.
+uint64_t ReplaySeed(const std::string& file) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("seed ", 0) == 0) return std::stoull(line.substr(5));
+    return 0;
+}
+
+}  // namespace
+
+TEST(Cli, AWindowRunIsSeededAfreshUnlessToldAndTheReplayKeepsTheSeed) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    cli_test::TempDir dir;
+    auto run = [&](const std::string& name, std::vector<std::string> extra) {
+        const std::string replay = (dir / name).string();
+        std::vector<std::string> args = {"--prefs", ":memory:", "--pref",   "COURSE=i:1",
+                                         "--start", "classic",  "--frames", "3",
+                                         "--state", "--record", replay};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto r = RunPlinkoro(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return std::make_pair(ReplaySeed(replay), r);
+    };
+    const auto [first, firstRun] = run("a.replay", {});
+    const auto [second, secondRun] = run("b.replay", {});
+    EXPECT_NE(first, second) << "two players' games draw alike";
+    EXPECT_NE(first, 1u);
+    EXPECT_EQ(run("c.replay", {"--seed", "9"}).first, 9u);
+    EXPECT_EQ(run("d.replay", {"--headless"}).first, 1u);  // the documented default
+    // The fresh seed is in the replay: it plays back the same draws.
+    ASSERT_EQ(firstRun.states.size(), 1u);
+    ExpectReplayEndsAsRecorded((dir / "a.replay").string(), firstRun);
+}
