@@ -182,6 +182,14 @@ const Option kOptions[] = {
          return SetPath<&CliOptions::dataDir>(o, v, error, "--data wants a folder");
      },
      nullptr},
+    {"--save-dir", nullptr, "--save-dir DIR",
+     "the folder the game writes to: the store (unless --prefs names one)\n"
+     "and the screenshot (default $XDG_DATA_HOME/plinkoro, else\n"
+     "~/.local/share/plinkoro)",
+     [](CliOptions& o, const std::string& v, std::string& error) {
+         return SetPath<&CliOptions::saveDir>(o, v, error, "--save-dir wants a folder");
+     },
+     nullptr},
     {"--lang", nullptr, "--lang LANG", "en, zh-Hans or zh-Hant instead of the system language",
      [](CliOptions& o, const std::string& v, std::string& error) {
          if (v != "en" && v != "zh-Hans" && v != "zh-Hant")
@@ -324,7 +332,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CliOptions& out, std::s
             !out.lang.empty() || !out.dataDir.empty() || out.autoplay || !out.scriptPath.empty() ||
             !out.prefsPath.empty() || out.frames || out.seconds || !out.recordPath.empty()) {
             return Refuse(error,
-                          "--replay takes only --state and --headless: the replay holds the rest");
+                          "--replay takes only --state, --headless and --save-dir: the replay "
+                          "holds the rest");
         }
         out.headless = true;
     }

@@ -39,6 +39,8 @@ struct CliOptions {
     std::string prefsPath;
     std::vector<PrefSetting> prefs;
     std::string dataDir;
+    // --save-dir: the writable folder (store, screenshot); empty = the player's data folder.
+    std::string saveDir;
     std::string lang;  // "", "en", "zh-Hans" or "zh-Hant"
     // --window: the window's size in points; 0 x 0 leaves it to the game.
     int windowWidth = 0, windowHeight = 0;

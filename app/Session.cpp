@@ -50,10 +50,6 @@ uint64_t FreshSeed() {
     return (static_cast<uint64_t>(source()) << 32) ^ source();
 }
 
-std::string DefaultPrefsPath() {
-    return (eng::DefaultDataDir() / "prefs.sqlite3").string();
-}
-
 // Records what a windowed run's player does, frame by frame, from the input state the
 // engine folded and the app events the game received. Headless runs record their input
 // where it is queued instead, which keeps the exact order of events.
@@ -142,7 +138,7 @@ public:
             auto h = std::make_unique<eng::HeadlessBackend>();
             headless_ = h.get();
             backend = std::move(h);
-            config.platform = eng::MakeDesktopPlatform(eng::DefaultDataDir());
+            config.platform = eng::MakeDesktopPlatform(SaveDir());
         } else {
 #if PLINKORO_HAVE_SDL
             eng::sdl::WindowOptions window;
@@ -152,7 +148,7 @@ public:
                 window.minWidth = std::min(window.minWidth, window.width);
                 window.minHeight = std::min(window.minHeight, window.height);
             }
-            auto desktop = eng::sdl::OpenDesktop(window, eng::DefaultDataDir());
+            auto desktop = eng::sdl::OpenDesktop(window, SaveDir());
             if (!desktop) {
                 std::cerr << "plinkoro: no window can be opened here (see the log); --headless "
                              "runs without one\n";
@@ -283,12 +279,9 @@ private:
 
     bool SetUpStore(std::string& error) {
         if (!opt_.replayPath.empty()) {
-            if (!header_.store) {
-                prefsPath_ = ":memory:";
-                return true;
-            }
             // The store as the recorded run found it, in a fresh folder of our own (made
-            // with mkdtemp, so that nobody can have put a file or link there first).
+            // with mkdtemp, so that nobody can have put a file or link there first). What
+            // the replayed game writes goes there too, not into the player's folder.
             namespace fs = std::filesystem;
             std::error_code ec;
             std::string tmpl = (fs::temp_directory_path(ec) / "plinkoro-replay-XXXXXX").string();
@@ -297,6 +290,11 @@ private:
                 return false;
             }
             tempDir_ = tmpl;
+            if (opt_.saveDir.empty()) opt_.saveDir = tempDir_.string();
+            if (!header_.store) {
+                prefsPath_ = ":memory:";
+                return true;
+            }
             prefsPath_ = (tempDir_ / "prefs.sqlite3").string();
             auto write = [&](const std::string& path, const std::string& bytes) {
                 std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -319,13 +317,18 @@ private:
         header_.lang = opt_.lang;
         header_.dataDir = opt_.dataDir;
         header_.autoplay = opt_.autoplay;
-        prefsPath_ = opt_.prefsPath.empty() ? DefaultPrefsPath() : opt_.prefsPath;
+        prefsPath_ =
+            opt_.prefsPath.empty() ? (SaveDir() / "prefs.sqlite3").string() : opt_.prefsPath;
         if (!opt_.recordPath.empty() && prefsPath_ != ":memory:") {
             // A replay must start from the same saved state.
             header_.store = ReadFileBytes(prefsPath_);
             if (header_.store) header_.storeWal = ReadFileBytes(prefsPath_ + "-wal");
         }
         return true;
+    }
+
+    std::filesystem::path SaveDir() const {
+        return opt_.saveDir.empty() ? eng::DefaultDataDir() : std::filesystem::path(opt_.saveDir);
     }
 
     void QueueScreenPointer(int kind, eng::Vec2 screen) {

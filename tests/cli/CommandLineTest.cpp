@@ -59,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"--pref", "SPEED=f:nan"}, "--pref: 'nan' is not a number"},
         Refusal{{"--pref", "SPEED=f:1e39"}, "--pref: '1e39' is not a number"},
         Refusal{{"--data", ""}, "--data wants a folder"},
+        Refusal{{"--save-dir="}, "--save-dir wants a folder"},
         Refusal{{"--lang", "fr"}, "--lang wants en, zh-Hans or zh-Hant, got 'fr'"},
         Refusal{{"--window", "1080"}, "--window wants WIDTHxHEIGHT, e.g. 1080x1920, got '1080'"},
         Refusal{{"--window", "0x1920"},
@@ -82,12 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"game.json"}, "unknown argument 'game.json' (see --help)"},
         Refusal{{"--help", "--bogus"}, "unknown argument '--bogus' (see --help)"},
         Refusal{{"--seed", "x", "--bogus"}, "--seed wants a non-negative integer, got 'x'"},
-        Refusal{{"--replay", "r", "--seed", "2"},
-                "--replay takes only --state and --headless: the replay holds the rest"},
-        Refusal{{"--autoplay", "--replay", "r"},
-                "--replay takes only --state and --headless: the replay holds the rest"},
-        Refusal{{"--replay", "r", "--prefs", ":memory:"},
-                "--replay takes only --state and --headless: the replay holds the rest"}),
+        Refusal{
+            {"--replay", "r", "--seed", "2"},
+            "--replay takes only --state, --headless and --save-dir: the replay holds the rest"},
+        Refusal{
+            {"--autoplay", "--replay", "r"},
+            "--replay takes only --state, --headless and --save-dir: the replay holds the rest"},
+        Refusal{
+            {"--replay", "r", "--prefs", ":memory:"},
+            "--replay takes only --state, --headless and --save-dir: the replay holds the rest"}),
     [](const testing::TestParamInfo<Refusal>& info) {
         return "Case" + std::to_string(info.index);
     });
@@ -100,8 +104,9 @@ TEST(Cli, NoArgumentsAskForNothing) {
     EXPECT_FALSE(o.seed || o.frames || o.seconds);
     EXPECT_EQ(o.windowWidth, 0);
     EXPECT_EQ(o.start.mode, StartRequest::Mode::None);
-    EXPECT_TRUE(o.prefsPath.empty() && o.prefs.empty() && o.dataDir.empty() && o.lang.empty() &&
-                o.scriptPath.empty() && o.recordPath.empty() && o.replayPath.empty());
+    EXPECT_TRUE(o.prefsPath.empty() && o.prefs.empty() && o.dataDir.empty() && o.saveDir.empty() &&
+                o.lang.empty() && o.scriptPath.empty() && o.recordPath.empty() &&
+                o.replayPath.empty());
 }
 
 TEST(Cli, EveryOptionReachesItsField) {
@@ -118,6 +123,8 @@ TEST(Cli, EveryOptionReachesItsField) {
                        "NAME=s:a=b c",
                        "--data",
                        "d",
+                       "--save-dir",
+                       "saves",
                        "--lang=zh-Hant",
                        "--window",
                        "1080x1920",
@@ -138,6 +145,7 @@ TEST(Cli, EveryOptionReachesItsField) {
     EXPECT_TRUE(o.headless && o.autoplay && o.printState && o.help);
     EXPECT_EQ(o.seed, 18446744073709551615ull);
     EXPECT_EQ(o.prefsPath, ":memory:");
+    EXPECT_EQ(o.saveDir, "saves");
     const std::vector<PrefSetting> prefs = {
         {"MONEY", PrefSetting::Kind::Int, -4, 0, ""},
         {"SPEED", PrefSetting::Kind::Float, 0, 0.25f, ""},
@@ -171,8 +179,10 @@ TEST(Cli, ALaterOptionWinsAndAValueIsTakenAsItIs) {
 TEST(Cli, AReplayIsHeadlessAndTakesState) {
     CliOptions o;
     std::string error;
-    ASSERT_TRUE(Parse({"--replay", "r.replay", "--state", "--window", "100x100"}, o, error))
+    ASSERT_TRUE(Parse({"--replay", "r.replay", "--state", "--window", "100x100", "--save-dir", "s"},
+                      o, error))
         << error;
+    EXPECT_EQ(o.saveDir, "s");  // where the replayed game writes changes nothing of it
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.printState);
     EXPECT_EQ(o.replayPath, "r.replay");
@@ -197,15 +207,15 @@ TEST(Cli, StartAndPrefSettingsReadBackAsWritten) {
 TEST(Cli, HelpListsEveryOptionInItsColumn) {
     const std::string help = app::HelpText();
     EXPECT_EQ(help.rfind("Usage: plinkoro [options]\n", 0), 0u);
-    for (const char* line :
-         {"\n  --headless          no window", "\n  --seed N            seed",
-          "\n  --prefs PATH        preference", "\n  --pref KEY=VALUE    written",
-          "\n  --data DIR          folder", "\n  --lang LANG         en,",
-          "\n  --window WxH        size", "\n  --start MODE        once",
-          "\n  --frames N          stop", "\n  --seconds S         stop",
-          "\n  --autoplay          the built-in", "\n  --script FILE       run",
-          "\n  --state             print", "\n  --record FILE       write",
-          "\n  --replay FILE       play", "\n  -h, --help          this text\n"})
+    for (const char* line : {"\n  --headless          no window", "\n  --seed N            seed",
+                             "\n  --prefs PATH        preference",
+                             "\n  --pref KEY=VALUE    written", "\n  --data DIR          folder",
+                             "\n  --save-dir DIR      the folder", "\n  --lang LANG         en,",
+                             "\n  --window WxH        size", "\n  --start MODE        once",
+                             "\n  --frames N          stop", "\n  --seconds S         stop",
+                             "\n  --autoplay          the built-in", "\n  --script FILE       run",
+                             "\n  --state             print", "\n  --record FILE       write",
+                             "\n  --replay FILE       play", "\n  -h, --help          this text\n"})
         EXPECT_NE(help.find(line), std::string::npos) << line;
 }
 

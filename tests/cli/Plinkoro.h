@@ -30,6 +30,9 @@ public:
         if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
+            // Whatever the run writes by default goes to a folder of this run's own, never
+            // to the player's.
+            setenv("XDG_DATA_HOME", home_.path().c_str(), 1);
             dup2(in[0], 0);
             dup2(out[1], 1);
             dup2(err[1], 2);
@@ -62,6 +65,8 @@ public:
     Process& operator=(const Process&) = delete;
 
     bool started() const { return pid_ > 0; }
+    // XDG_DATA_HOME of the run: the default writable folder is home() / "plinkoro".
+    const std::filesystem::path& home() const { return home_.path(); }
 
     bool Write(const std::string& text) {
         size_t done = 0;
@@ -139,6 +144,7 @@ private:
             err_ = -1;
         }
     }
+    test_support::TempDir home_{"plinkoro-home"};
     pid_t pid_ = -1;
     int in_ = -1, out_ = -1, err_ = -1;
     int status_ = -1;
@@ -147,6 +153,7 @@ private:
 
 struct Result {
     int status = -1;
+    std::vector<std::string> homeFiles;  // what the run left in its XDG_DATA_HOME
     std::vector<nlohmann::json> states;  // every state line, in order
     std::string out, err;
 };
@@ -163,6 +170,9 @@ inline Result RunPlinkoro(const std::vector<std::string>& args, const std::strin
     r.status = p.Wait();
     // Errors are read to the end once the program has gone.
     r.err = p.errors();
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(p.home(), ec))
+        if (e.is_regular_file()) r.homeFiles.push_back(e.path().lexically_relative(p.home()));
     size_t start = 0;
     while (start < r.out.size()) {
         const size_t nl = r.out.find('\n', start);

@@ -2,6 +2,7 @@
 // replays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -33,9 +34,9 @@ TEST(Cli, HelpDocumentsOptionsAndScriptCommands) {
     const auto r = RunPlinkoro({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* word :
-         {"--headless", "--seed", "--prefs", "--pref", "--data", "--lang", "--window", "--start",
-          "--frames", "--seconds", "--autoplay", "--script", "--state", "--record", "--replay",
-          "until STATE", "shoot COLUMN", "event E"})
+         {"--headless", "--seed", "--prefs", "--pref", "--data", "--save-dir", "--lang", "--window",
+          "--start", "--frames", "--seconds", "--autoplay", "--script", "--state", "--record",
+          "--replay", "until STATE", "shoot COLUMN", "event E"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
@@ -305,4 +306,39 @@ TEST(Cli, AWindowRunIsSeededAfreshUnlessToldAndTheReplayKeepsTheSeed) {
     // The fresh seed is in the replay: it plays back the same draws.
     ASSERT_EQ(firstRun.states.size(), 1u);
     ExpectReplayEndsAsRecorded((dir / "a.replay").string(), firstRun);
+}
+
+TEST(Cli, TheGameWritesIntoTheFolderItIsGiven) {
+    // A window (the headless run draws no pictures to capture) whose stored board is lost
+    // by the next shot: the loss captures the screen for sharing.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::vector<std::string> lost = {"--pref",   "COURSE=i:1",
+                                           "--pref",   "BRICKCOUNT=i:7",
+                                           "--pref",   "0=s:2:4:8:16:32:64:128",
+                                           "--start",  "resume",
+                                           "--script", "-"};
+    const std::string script = "until StartWait 10\nshoot 0\nuntil ContinueWait 10\nframes 2\n";
+    auto with = [&](std::vector<std::string> args) {
+        args.insert(args.end(), lost.begin(), lost.end());
+        return RunPlinkoro(args, script);
+    };
+    cli_test::TempDir dir;
+    const auto saveDir = dir / "saves";
+    auto r = with({"--save-dir", saveDir.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(saveDir / "Plinkoro-GameOver-Screen.png"));
+    EXPECT_TRUE(std::filesystem::exists(saveDir / "prefs.sqlite3"));
+    EXPECT_TRUE(r.homeFiles.empty()) << r.homeFiles.front();
+
+    // --prefs names only the store: the rest still goes to the player's data folder, under
+    // XDG_DATA_HOME as ever.
+    r = with({"--prefs", (dir / "other.sqlite3").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(
+        std::find(r.homeFiles.begin(), r.homeFiles.end(), "plinkoro/Plinkoro-GameOver-Screen.png"),
+        r.homeFiles.end());
+    EXPECT_TRUE(std::filesystem::exists(dir / "other.sqlite3"));
+
+    EXPECT_EQ(RunPlinkoro({"--save-dir", ""}).status, 2);
 }
