@@ -50,16 +50,100 @@ TEST(ArtSet, EverySkinHasEveryListedPictureAtItsSize) {
             const std::string name = p["name"];
             const float s = p.value("scale", scale);
             const fs::path file = AssetDir() / "UI" / skin / (name + ".png");
-            int w = 0, h = 0;
-            ASSERT_TRUE(eng::ReadPngSize(file, w, h)) << file;
-            EXPECT_EQ(w, static_cast<int>(p["size"][0].get<float>() * s + 0.5f)) << file;
-            EXPECT_EQ(h, static_cast<int>(p["size"][1].get<float>() * s + 0.5f)) << file;
+            const render_test::Picture pic = render_test::LoadPicture(file);
+            ASSERT_TRUE(pic.ok()) << file;
+            EXPECT_EQ(pic.w, static_cast<int>(p["size"][0].get<float>() * s + 0.5f)) << file;
+            EXPECT_EQ(pic.h, static_cast<int>(p["size"][1].get<float>() * s + 0.5f)) << file;
+            // Not blank. The board's lanes are a faint veil by design, so "something" is
+            // anything above a trace.
+            size_t seen = 0;
+            for (size_t i = 3; i < pic.px.size(); i += 4) seen += pic.px[i] >= 8;
+            EXPECT_GE(seen * 100, pic.px.size() / 4) << file << " shows less than 1 %";
         }
     // Bricks are drawn at 101 design pixels, so at twice that for high-density screens.
     int w = 0, h = 0;
     ASSERT_TRUE(eng::ReadPngSize(AssetDir() / "UI/Crop/8192.png", w, h));
     EXPECT_EQ(w, 202);
     EXPECT_EQ(h, 202);
+}
+
+// The names after "_" in per-language pictures: the language member names the picture
+// widgets append.
+const char* const kLanguages[] = {"English", "ChineseSimplified", "ChineseTraditional"};
+
+double MeanDifference(const render_test::Picture& a, const render_test::Picture& b) {
+    if (!a.ok() || !b.ok() || a.px.size() != b.px.size()) return -1;
+    double diff = 0;
+    for (size_t i = 0; i < a.px.size(); ++i) diff += std::abs(a.px[i] - b.px[i]);
+    return diff / a.px.size();
+}
+
+TEST(ArtSet, PicturesWithWordsComeInEveryLanguageWithTheirOwnWords) {
+    const json list = ReadJson(SourceDir() / "data/skins/pictures.json");
+    std::map<std::string, std::map<std::string, json>> byBase;  // base -> language -> entry
+    for (const json& p : list["pictures"]) {
+        const std::string name = p["name"];
+        for (const char* lang : kLanguages) {
+            const std::string suffix = std::string("_") + lang;
+            if (name.size() > suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                byBase[name.substr(0, name.size() - suffix.size())][lang] = p;
+        }
+    }
+    EXPECT_GE(byBase.size(), 3u);  // the title, the new-best ribbon, the ad mark
+    for (const auto& [base, entries] : byBase) {
+        SCOPED_TRACE(base);
+        ASSERT_EQ(entries.size(), std::size(kLanguages));
+        for (const auto& [lang, p] : entries) {
+            EXPECT_EQ(p["size"], entries.begin()->second["size"]) << lang;
+            EXPECT_FALSE(p.value("text", std::string()).empty()) << lang;
+        }
+        const std::string en = entries.at("English")["text"];
+        EXPECT_NE(en, entries.at("ChineseSimplified")["text"].get<std::string>());
+        for (const char* skin : {"DAY", "Flat"}) {
+            auto load = [&](const char* lang) {
+                return render_test::LoadPicture(AssetDir() / "UI" / skin /
+                                                (base + "_" + lang + ".png"));
+            };
+            // The words are really painted: the English and Chinese pictures differ.
+            EXPECT_GT(MeanDifference(load("English"), load("ChineseSimplified")), 2) << skin;
+        }
+    }
+}
+
+TEST(ArtSet, EveryFolderPreviewsEverySkinInThatSkinsLook) {
+    const char* skins[] = {"DAY", "NIGHT", "Crop", "Crystal", "Flat"};
+    for (const char* shown : skins) {
+        SCOPED_TRACE(shown);
+        const std::string name = std::string("SkinPreview_") + shown + ".png";
+        const auto own = render_test::LoadPicture(AssetDir() / "UI" / shown / name);
+        ASSERT_TRUE(own.ok());
+        // The same picture whichever skin is in use...
+        for (const char* folder : skins)
+            EXPECT_EQ(
+                MeanDifference(render_test::LoadPicture(AssetDir() / "UI" / folder / name), own), 0)
+                << folder;
+        // ...and unlike the other skins' previews.
+        for (const char* other : skins) {
+            if (std::string(other) == shown) continue;
+            const auto them = render_test::LoadPicture(
+                AssetDir() / "UI" / shown / ("SkinPreview_" + std::string(other) + ".png"));
+            EXPECT_GT(MeanDifference(own, them), 15) << other;
+        }
+    }
+}
+
+TEST(ArtSet, TheSkinReadmeNamesEveryPicture) {
+    // Panel builders pick picture names from the table in data/skins/README.md.
+    std::ifstream in(SourceDir() / "data/skins/README.md");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string readme = ss.str();
+    const json list = ReadJson(SourceDir() / "data/skins/pictures.json");
+    for (const json& p : list["pictures"]) {
+        const std::string name = p["name"];
+        EXPECT_NE(readme.find("`" + name + "`"), std::string::npos) << name;
+    }
 }
 
 TEST(ArtSet, NeighbouringBricksDifferStronglyInLightness) {

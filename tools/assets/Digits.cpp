@@ -45,7 +45,7 @@ void StampMapped(Canvas& canvas, const Coverage& cov, float sx0, float sy0, floa
                     sum += Sample(cov, sx0 + (px - ox) / kx, sy0 + (py - oy) / ky);
                 }
             out[static_cast<size_t>(y) * w + x] =
-                static_cast<uint8_t>(std::lround(std::min(sum / 16, 1.0f) * 255));
+                static_cast<uint8_t>(std::min(sum / 16, 1.0f) * 255 + 0.5f);
         }
     canvas.Stamp(out, w, h, static_cast<float>(x0), static_cast<float>(y0), col);
 }

@@ -47,6 +47,34 @@ struct U {
 
 using Painter = std::function<void(Canvas&, const Style&, const U&)>;
 
+// Two beamed eighth notes.
+Shape Notes(const U& u) {
+    const Shape beam = u.P({0.36f, 0.18f, 0.80f, 0.10f, 0.80f, 0.22f, 0.36f, 0.30f}, 0.01f);
+    return Union({beam, u.L(0.39f, 0.22f, 0.39f, 0.70f, 0.04f),
+                  u.L(0.77f, 0.15f, 0.77f, 0.62f, 0.04f),
+                  Rotate(u.E(0.29f, 0.71f, 0.13f, 0.10f), u.X(0.29f), u.Y(0.71f), -20),
+                  Rotate(u.E(0.67f, 0.63f, 0.13f, 0.10f), u.X(0.67f), u.Y(0.63f), -20)});
+}
+
+Shape HeartShape(const U& u) {
+    return Union({u.C(0.335f, 0.38f, 0.2f), u.C(0.665f, 0.38f, 0.2f),
+                  u.P({0.155f, 0.47f, 0.845f, 0.47f, 0.5f, 0.86f}, 0.015f)});
+}
+
+// A flame standing on the bottom of the box; `k` shrinks it toward its base.
+Shape FlameShape(const U& u, float k) {
+    const float base = 0.86f;
+    auto y = [&](float v) { return base - (base - v) * k; };
+    auto x = [&](float v) { return 0.5f + (v - 0.5f) * k; };
+    return Union(u.C(0.5f, y(0.62f), 0.24f * k),
+                 u.P({x(0.27f), y(0.60f), x(0.36f), y(0.36f), x(0.50f), y(0.10f), x(0.58f),
+                      y(0.34f), x(0.70f), y(0.26f), x(0.74f), y(0.60f)},
+                     0.02f * k));
+}
+
+// The colour of "done" marks, the same in every skin.
+const RGBA kGood{0.27f, 0.76f, 0.42f, 1};
+
 void Glyph(Canvas& c, const Style& st, const U& u, const Shape& s, RGBA col) {
     PaintGlyph(c, st, s, col, u.s);
 }
@@ -231,8 +259,13 @@ const std::map<std::string, Painter, std::less<>>& Painters() {
                  const float ca = std::cos(a), sa = std::sin(a);
                  const Shape spoke = u.L(0.5f + 0.22f * ca, 0.5f + 0.22f * sa, 0.5f + 0.39f * ca,
                                          0.5f + 0.39f * sa, 0.05f);
+                 const float t = 0.15f + 0.85f * (i + 1) / 12.0f;
                  RGBA col = st.icon;
-                 col.a = 0.15f + 0.85f * (i + 1) / 12.0f;
+                 col.a = t;
+                 // Outlined looks fade the spoke's colour instead, so the see-through
+                 // outlines of neighbouring spokes do not pile up into a grey smudge.
+                 if (st.shading == Shading::Bold || st.shading == Shading::Organic)
+                     col = Mix(st.starOff, st.icon, t);
                  Glyph(c, st, u, spoke, col);
              }
          }},
@@ -332,6 +365,146 @@ const std::map<std::string, Painter, std::less<>>& Painters() {
              c.Paint(u.L(0.62f, 0.26f, 0.74f, 0.14f, 0.025f), Fill::Solid({0.55f, 0.4f, 0.25f, 1}));
              Glyph(c, st, u, u.St(0.76f, 0.13f, 0.11f, 0.045f, 8), st.coin);
              c.Paint(u.E(0.36f, 0.48f, 0.08f, 0.05f), Fill::Solid({1, 1, 1, 1}), 0.35f);
+         }},
+        {"MusicOn",
+         [](Canvas& c, const Style& st, const U& u) { Glyph(c, st, u, Notes(u), st.icon); }},
+        {"MusicOff",
+         [](Canvas& c, const Style& st, const U& u) {
+             const Shape slash = u.L(0.16f, 0.84f, 0.84f, 0.16f, 0.045f);
+             Glyph(c, st, u, Subtract(Notes(u), Grow(slash, 0.05f * u.s)), st.icon);
+             Glyph(c, st, u, slash, st.danger);
+         }},
+        {"Next",
+         [](Canvas& c, const Style& st, const U& u) {
+             // Play to the end: a triangle against a bar.
+             Glyph(c, st, u,
+                   Union(u.P({0.22f, 0.22f, 0.62f, 0.5f, 0.22f, 0.78f}, 0.045f),
+                         u.R(0.66f, 0.22f, 0.78f, 0.78f, 0.04f)),
+                   st.icon);
+         }},
+        {"Back",
+         [](Canvas& c, const Style& st, const U& u) {
+             Glyph(c, st, u,
+                   Union({u.L(0.24f, 0.5f, 0.80f, 0.5f, 0.075f),
+                          u.L(0.24f, 0.5f, 0.48f, 0.25f, 0.075f),
+                          u.L(0.24f, 0.5f, 0.48f, 0.75f, 0.075f)}),
+                   st.icon);
+         }},
+        {"Leaderboard",
+         [](Canvas& c, const Style& st, const U& u) {
+             Glyph(c, st, u,
+                   Union({u.R(0.12f, 0.50f, 0.36f, 0.86f, 0.03f),
+                          u.R(0.38f, 0.34f, 0.62f, 0.86f, 0.03f),
+                          u.R(0.64f, 0.60f, 0.88f, 0.86f, 0.03f)}),
+                   st.icon);
+             Glyph(c, st, u, u.St(0.5f, 0.19f, 0.14f, 0.06f, 5, 0.01f), st.star);
+         }},
+        {"Help",
+         [](Canvas& c, const Style& st, const U& u) {
+             Glyph(c, st, u,
+                   Union({u.A(0.5f, 0.33f, 0.17f, 0.09f, 160, 390),
+                          u.L(0.5f, 0.50f, 0.5f, 0.60f, 0.045f),
+                          u.L(0.5f, 0.50f, 0.62f, 0.42f, 0.045f), u.C(0.5f, 0.78f, 0.065f)}),
+                   st.icon);
+         }},
+        {"Info",
+         [](Canvas& c, const Style& st, const U& u) {
+             Glyph(c, st, u,
+                   Union({u.C(0.5f, 0.22f, 0.075f), u.R(0.43f, 0.38f, 0.57f, 0.84f, 0.04f),
+                          u.R(0.33f, 0.38f, 0.57f, 0.47f, 0.03f),
+                          u.R(0.33f, 0.76f, 0.67f, 0.85f, 0.03f)}),
+                   st.icon);
+         }},
+        {"StarOutline",
+         [](Canvas& c, const Style& st, const U& u) {
+             const Shape star = u.St(0.5f, 0.54f, 0.45f, 0.2f, 5, 0.025f);
+             Glyph(c, st, u, Subtract(star, Grow(star, -0.075f * u.s)), st.star);
+         }},
+        {"StarLarge",
+         [](Canvas& c, const Style& st, const U& u) {
+             Glyph(c, st, u, u.St(0.5f, 0.54f, 0.45f, 0.2f, 5, 0.025f), st.star);
+             c.Paint(u.St(0.5f, 0.54f, 0.22f, 0.1f, 5, 0.01f), Fill::Solid({1, 1, 1, 1}), 0.22f);
+         }},
+        {"StarLargeOff",
+         [](Canvas& c, const Style& st, const U& u) {
+             Glyph(c, st, u, u.St(0.5f, 0.54f, 0.45f, 0.2f, 5, 0.025f), st.starOff);
+         }},
+        {"HeartOff",
+         [](Canvas& c, const Style& st, const U& u) {
+             // The hole is a smaller heart: the union's inner distances are too rough to
+             // shrink the outline evenly.
+             const U in{u.X(0.13f), u.Y(0.15f), u.s * 0.74f};
+             Glyph(c, st, u, Subtract(HeartShape(u), HeartShape(in)), st.starOff);
+         }},
+        {"Skin",
+         [](Canvas& c, const Style& st, const U& u) {
+             // A painter's palette dotted with the skin's own brick colours.
+             const Shape palette = Subtract(u.E(0.5f, 0.52f, 0.40f, 0.33f), u.C(0.66f, 0.68f, 0.07f));
+             Glyph(c, st, u, palette, st.icon);
+             const char* const numbers[] = {"2", "8", "32", "128"};
+             const float at[][2] = {{0.32f, 0.42f}, {0.48f, 0.32f}, {0.66f, 0.38f}, {0.34f, 0.64f}};
+             for (int i = 0; i < 4; ++i) {
+                 RGBA col = st.accent;
+                 if (auto it = st.bricks.find(numbers[i]); it != st.bricks.end()) col = it->second.fill;
+                 c.Paint(u.C(at[i][0], at[i][1], 0.075f), Fill::Solid(Shade(col, 0.7f)));
+                 c.Paint(u.C(at[i][0], at[i][1], 0.06f), Fill::Solid(col));
+             }
+         }},
+        {"ArrowUp",
+         [](Canvas& c, const Style& st, const U& u) {
+             Glyph(c, st, u,
+                   Union(u.L(0.18f, 0.62f, 0.5f, 0.34f, 0.08f),
+                         u.L(0.5f, 0.34f, 0.82f, 0.62f, 0.08f)),
+                   st.icon);
+         }},
+        {"ArrowDown",
+         [](Canvas& c, const Style& st, const U& u) {
+             Glyph(c, st, u,
+                   Union(u.L(0.18f, 0.38f, 0.5f, 0.66f, 0.08f),
+                         u.L(0.5f, 0.66f, 0.82f, 0.38f, 0.08f)),
+                   st.icon);
+         }},
+        {"CheckBadge",
+         [](Canvas& c, const Style& st, const U& u) {
+             Glyph(c, st, u, u.C(0.5f, 0.5f, 0.42f), kGood);
+             c.Paint(Union(u.L(0.30f, 0.52f, 0.44f, 0.66f, 0.06f),
+                           u.L(0.44f, 0.66f, 0.71f, 0.36f, 0.06f)),
+                     Fill::Solid({1, 1, 1, 1}));
+         }},
+        {"Crown",
+         [](Canvas& c, const Style& st, const U& u) {
+             const Shape crown =
+                 Union(u.P({0.14f, 0.34f, 0.33f, 0.52f, 0.5f, 0.24f, 0.67f, 0.52f, 0.86f, 0.34f,
+                            0.80f, 0.74f, 0.20f, 0.74f},
+                           0.02f),
+                       u.R(0.20f, 0.76f, 0.80f, 0.86f, 0.03f));
+             Glyph(c, st, u,
+                   Union({crown, u.C(0.14f, 0.31f, 0.06f), u.C(0.5f, 0.2f, 0.065f),
+                          u.C(0.86f, 0.31f, 0.06f)}),
+                   st.star);
+             c.Paint(u.C(0.5f, 0.6f, 0.06f), Fill::Solid(st.heart));
+             c.Paint(u.C(0.31f, 0.64f, 0.04f), Fill::Solid(Shade(st.star, 0.7f)));
+             c.Paint(u.C(0.69f, 0.64f, 0.04f), Fill::Solid(Shade(st.star, 0.7f)));
+         }},
+        {"Flame",
+         [](Canvas& c, const Style& st, const U& u) {
+             Glyph(c, st, u, FlameShape(u, 1.0f), st.danger);
+             c.Paint(FlameShape(u, 0.55f), Fill::Solid(st.coin));
+         }},
+        {"Pointer",
+         [](Canvas& c, const Style& st, const U& u) {
+             // Points down; layouts turn it toward what it shows.
+             Glyph(c, st, u,
+                   Union(u.R(0.37f, 0.08f, 0.63f, 0.56f, 0.05f),
+                         u.P({0.14f, 0.50f, 0.86f, 0.50f, 0.5f, 0.92f}, 0.04f)),
+                   st.accent);
+             c.Paint(u.R(0.42f, 0.12f, 0.49f, 0.50f, 0.03f), Fill::Solid({1, 1, 1, 1}), 0.35f);
+         }},
+        {"Infinity",
+         [](Canvas& c, const Style& st, const U& u) {
+             Glyph(c, st, u,
+                   Union(u.A(0.31f, 0.5f, 0.16f, 0.09f), u.A(0.69f, 0.5f, 0.16f, 0.09f)),
+                   st.icon);
          }},
         {"Warning",
          [](Canvas& c, const Style& st, const U& u) {

@@ -8,6 +8,12 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+// std::hypot guards against overflow, which picture-sized numbers never reach, and is
+// several times slower; shapes ask for it at every pixel.
+inline float Len(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
+
 float Clamp01(float v) {
     return v < 0 ? 0 : (v > 1 ? 1 : v);
 }
@@ -85,7 +91,7 @@ float Luminance(RGBA c) {
 }
 
 Shape Circle(float cx, float cy, float r) {
-    return {[=](float x, float y) { return std::hypot(x - cx, y - cy) - r; },
+    return {[=](float x, float y) { return Len(x - cx, y - cy) - r; },
             {cx - r, cy - r, cx + r, cy + r}};
 }
 
@@ -96,7 +102,7 @@ Shape RoundRect(float x0, float y0, float x1, float y1, float radius) {
     return {[=](float x, float y) {
                 const float qx = std::fabs(x - cx) - (hw - r), qy = std::fabs(y - cy) - (hh - r);
                 const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-                return std::hypot(ox, oy) + std::min(std::max(qx, qy), 0.0f) - r;
+                return Len(ox, oy) + std::min(std::max(qx, qy), 0.0f) - r;
             },
             {x0, y0, x1, y1}};
 }
@@ -107,7 +113,7 @@ Shape Capsule(float ax, float ay, float bx, float by, float r) {
             const float px = x - ax, py = y - ay, ex = bx - ax, ey = by - ay;
             const float len2 = ex * ex + ey * ey;
             const float t = len2 > 0 ? Clamp01((px * ex + py * ey) / len2) : 0;
-            return std::hypot(px - ex * t, py - ey * t) - r;
+            return Len(px - ex * t, py - ey * t) - r;
         },
         {std::min(ax, bx) - r, std::min(ay, by) - r, std::max(ax, bx) + r, std::max(ay, by) + r}};
 }
@@ -142,8 +148,7 @@ Shape Ring(float cx, float cy, float r, float w, float a0, float a1) {
     const float hw = w / 2;
     const Box box{cx - r - hw, cy - r - hw, cx + r + hw, cy + r + hw};
     if (a1 - a0 >= 360) {
-        return {[=](float x, float y) { return std::fabs(std::hypot(x - cx, y - cy) - r) - hw; },
-                box};
+        return {[=](float x, float y) { return std::fabs(Len(x - cx, y - cy) - r) - hw; }, box};
     }
     const float r0 = a0 * kPi / 180, r1 = a1 * kPi / 180;
     const float p0x = cx + r * std::cos(r0), p0y = cy + r * std::sin(r0);
@@ -153,8 +158,8 @@ Shape Ring(float cx, float cy, float r, float w, float a0, float a1) {
                 // Bring the angle into [a0, a0 + 360).
                 while (ang < a0) ang += 360;
                 while (ang >= a0 + 360) ang -= 360;
-                if (ang <= a1) return std::fabs(std::hypot(x - cx, y - cy) - r) - hw;
-                return std::min(std::hypot(x - p0x, y - p0y), std::hypot(x - p1x, y - p1y)) - hw;
+                if (ang <= a1) return std::fabs(Len(x - cx, y - cy) - r) - hw;
+                return std::min(Len(x - p0x, y - p0y), Len(x - p1x, y - p1y)) - hw;
             },
             box};
 }
@@ -162,8 +167,8 @@ Shape Ring(float cx, float cy, float r, float w, float a0, float a1) {
 Shape Ellipse(float cx, float cy, float rx, float ry) {
     return {[=](float x, float y) {
                 const float px = (x - cx), py = (y - cy);
-                const float k0 = std::hypot(px / rx, py / ry);
-                const float k1 = std::hypot(px / (rx * rx), py / (ry * ry));
+                const float k0 = Len(px / rx, py / ry);
+                const float k1 = Len(px / (rx * rx), py / (ry * ry));
                 if (k1 < 1e-6f) return -std::min(rx, ry);
                 return k0 * (k0 - 1) / k1;
             },
@@ -271,8 +276,14 @@ RGBA Fill::At(float x, float y) const {
             return Mix(a, b, t);
         }
         case Kind::Radial: {
-            const float t = x1 > 0 ? Clamp01(std::hypot(x - x0, y - y0) / x1) : 0;
+            const float t = x1 > 0 ? Clamp01(Len(x - x0, y - y0) / x1) : 0;
             return Mix(a, b, t);
+        }
+        case Kind::Conic: {
+            // Clockwise on screen from the start angle, a full turn from `a` to `b`.
+            float deg = std::atan2(y - y0, x - x0) * 180 / kPi - x1;
+            deg = std::fmod(deg + 720, 360.0f);
+            return Mix(a, b, deg / 360);
         }
     }
     return a;
@@ -379,15 +390,41 @@ void Canvas::Stamp(const std::vector<uint8_t>& coverage, int cw, int ch, float x
     }
 }
 
+void Canvas::Draw(const Canvas& src, int x, int y, float alpha) {
+    for (int j = 0; j < src.h_; ++j) {
+        const int py = y + j;
+        if (py < 0 || py >= h_) continue;
+        for (int i = 0; i < src.w_; ++i) {
+            const int px = x + i;
+            if (px < 0 || px >= w_) continue;
+            const float* s = &src.px_[(static_cast<size_t>(j) * src.w_ + i) * 4];
+            if (s[3] <= 0) continue;
+            float* d = &px_[(static_cast<size_t>(py) * w_ + px) * 4];
+            const float keep = 1 - s[3] * alpha;
+            for (int k = 0; k < 4; ++k) d[k] = s[k] * alpha + d[k] * keep;
+        }
+    }
+}
+
+void Canvas::Clip(const Shape& s) {
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x) {
+            float* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
+            if (p[3] <= 0) continue;
+            const float keep = Clamp01(0.5f - s(x + 0.5f, y + 0.5f));
+            for (int k = 0; k < 4; ++k) p[k] *= keep;
+        }
+}
+
 std::vector<uint8_t> Canvas::ToRGBA8() const {
     std::vector<uint8_t> out(px_.size());
     for (size_t i = 0; i < px_.size(); i += 4) {
         const float a = px_[i + 3];
         for (int k = 0; k < 3; ++k) {
             const float v = a > 0 ? px_[i + k] / a : 0;
-            out[i + k] = static_cast<uint8_t>(std::lround(Clamp01(v) * 255));
+            out[i + k] = static_cast<uint8_t>(Clamp01(v) * 255 + 0.5f);
         }
-        out[i + 3] = static_cast<uint8_t>(std::lround(Clamp01(a) * 255));
+        out[i + 3] = static_cast<uint8_t>(Clamp01(a) * 255 + 0.5f);
     }
     return out;
 }

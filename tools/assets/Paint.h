@@ -65,17 +65,21 @@ Shape Wobble(Shape a, float amount, float scale, uint32_t seed);
 
 // What fills a shape.
 struct Fill {
-    enum class Kind { Solid, Linear, Radial };
+    enum class Kind { Solid, Linear, Radial, Conic };
     Kind kind = Kind::Solid;
     RGBA a, b;  // start and end colour
     float x0 = 0, y0 = 0, x1 = 0,
-          y1 = 0;  // Linear: from (x0,y0) to (x1,y1); Radial: centre, radius x1
+          y1 = 0;  // Linear: from (x0,y0) to (x1,y1); Radial: centre, radius x1;
+                   // Conic: centre, start angle x1 (degrees, clockwise from +x)
     static Fill Solid(RGBA c) { return {Kind::Solid, c, c}; }
     static Fill Linear(RGBA a, RGBA b, float x0, float y0, float x1, float y1) {
         return {Kind::Linear, a, b, x0, y0, x1, y1};
     }
     static Fill Radial(RGBA a, RGBA b, float cx, float cy, float r) {
         return {Kind::Radial, a, b, cx, cy, r, 0};
+    }
+    static Fill Conic(RGBA a, RGBA b, float cx, float cy, float startDeg) {
+        return {Kind::Conic, a, b, cx, cy, startDeg, 0};
     }
     RGBA At(float x, float y) const;
 };
@@ -96,6 +100,10 @@ public:
     void Soft(const Shape& s, RGBA c, float blur);
     // Composites a coverage bitmap (e.g. rendered text), top-left at (x, y), tinted `c`.
     void Stamp(const std::vector<uint8_t>& coverage, int cw, int ch, float x, float y, RGBA c);
+    // Composites another canvas with its top-left at whole pixel (x, y), scaled by `alpha`.
+    void Draw(const Canvas& src, int x, int y, float alpha = 1);
+    // Keeps only what lies inside the shape (anti-aliased at its edge).
+    void Clip(const Shape& s);
 
     // 8-bit straight RGBA, rows top to bottom.
     std::vector<uint8_t> ToRGBA8() const;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "tools/assets/Icons.h"
+#include "tools/assets/Interface.h"
 #include "tools/assets/Looks.h"
 
 namespace art {
@@ -14,17 +15,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 const RGBA kWhite{1, 1, 1, 1};
 
-struct Rng {
-    uint32_t s;
-    explicit Rng(uint32_t seed) : s(seed * 2654435761u + 0x9e3779b9u) {}
-    float Next() {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        return (s & 0xffffff) / 16777216.0f;
-    }
-    float Range(float a, float b) { return a + (b - a) * Next(); }
-};
+}  // namespace
 
 uint32_t Seed(const std::string& text) {
     uint32_t h = 2166136261u;
@@ -32,20 +23,8 @@ uint32_t Seed(const std::string& text) {
     return h;
 }
 
-struct Ctx {
-    Canvas& c;
-    const Style& st;
-    const PictureEntry& pic;
-    DigitFont& font;
-    std::vector<std::string>& warnings;
-    float W() const { return static_cast<float>(c.width()); }
-    float H() const { return static_cast<float>(c.height()); }
-};
-
-// A plate in the skin's look over the whole picture. Neon plates are dark glass lit by
-// their colour; the other looks are solid in it.
-void Plate(Ctx& x, RGBA col, float radiusFrac, float margin = 0.05f,
-           const Shape* custom = nullptr) {
+// Neon plates are dark glass lit by their colour; the other looks are solid in it.
+void Plate(Ctx& x, RGBA col, float radiusFrac, float margin, const Shape* custom) {
     const PlateFrame f = FramePlate(x.st, x.W(), x.H(), margin);
     const float minSide = std::min(f.plate.x1 - f.plate.x0, f.plate.y1 - f.plate.y0);
     const Shape shape =
@@ -55,6 +34,8 @@ void Plate(Ctx& x, RGBA col, float radiusFrac, float margin = 0.05f,
     else
         PaintPlate(x.c, x.st, shape, f.plate, col, Shade(col, 0.62f), Seed(x.pic.name));
 }
+
+namespace {
 
 void Brick(Ctx& x) {
     const std::string& number = x.pic.name;
@@ -382,9 +363,9 @@ bool IsBrickName(const std::string& name) {
     return false;
 }
 
-bool PaintPicture(Canvas& c, const Style& st, const PictureEntry& pic, DigitFont& font,
+bool PaintPicture(Canvas& c, const Style& st, const PictureEntry& pic, const PaintKit& kit,
                   std::vector<std::string>& warnings) {
-    Ctx x{c, st, pic, font, warnings};
+    Ctx x{c, st, pic, kit.digits, warnings, kit};
     if (IsBrickName(pic.name)) {
         Brick(x);
         return true;
@@ -396,7 +377,7 @@ bool PaintPicture(Canvas& c, const Style& st, const PictureEntry& pic, DigitFont
         return PaintIcon(c, st, pic.name, (x.W() - inner) / 2, (x.H() - inner) / 2, inner);
     }
     auto it = Painters().find(pic.name);
-    if (it == Painters().end()) return false;
+    if (it == Painters().end()) return PaintInterface(x);
     it->second(x);
     return true;
 }

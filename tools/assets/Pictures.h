@@ -4,15 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "tools/assets/Digits.h"
-#include "tools/assets/Paint.h"
-#include "tools/assets/Style.h"
+#include "tools/assets/Context.h"
 
 namespace art {
 
 // Paints picture `pic` into `c` (already sized to its pixel size). False when there is no
 // painter for the name. Problems with the style data go to `warnings`.
-bool PaintPicture(Canvas& c, const Style& st, const PictureEntry& pic, DigitFont& font,
+bool PaintPicture(Canvas& c, const Style& st, const PictureEntry& pic, const PaintKit& kit,
                   std::vector<std::string>& warnings);
 
 // Whether `name` is a brick picture ("2" .. "8192", "-1").

@@ -164,6 +164,7 @@ bool LoadPictureList(const std::filesystem::path& file, PictureList& out, std::s
         pic.width = p["size"][0];
         pic.height = p["size"][1];
         pic.scale = p.value("scale", defaultScale);
+        if (auto t = p.find("text"); t != p.end() && t->is_string()) pic.text = *t;
         if (pic.width <= 0 || pic.height <= 0 || pic.scale <= 0 || pic.pixelWidth() > 4096 ||
             pic.pixelHeight() > 4096) {
             error = file.string() + ": picture \"" + pic.name + "\" has a bad size";

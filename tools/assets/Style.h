@@ -53,6 +53,7 @@ struct PictureEntry {
     std::string name;
     int width = 0, height = 0;  // design pixels
     float scale = 2;            // output pixels per design pixel
+    std::string text;           // the words of a picture that has some (per language)
     int pixelWidth() const { return static_cast<int>(width * scale + 0.5f); }
     int pixelHeight() const { return static_cast<int>(height * scale + 0.5f); }
 };

@@ -5,14 +5,16 @@
 // Reads <data>/skins/pictures.json (the pictures every skin has) and <data>/skins/<Skin>.json,
 // writes <out>/UI/<Skin>/<name>.png, spread over all cores.
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
+#include <png.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,16 +37,35 @@ void Print(FILE* to, const std::string& line) {
 }
 
 bool SavePng(const art::Canvas& canvas, const fs::path& file) {
-    std::vector<uint8_t> px = canvas.ToRGBA8();
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-        px.data(), canvas.width(), canvas.height(), 32, canvas.width() * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return false;
+    const std::vector<uint8_t> px = canvas.ToRGBA8();
+    const int w = canvas.width(), h = canvas.height();
     // Written next to the target and renamed, so a build never leaves half a picture.
     const fs::path tmp = file.string() + ".tmp";
-    const bool ok = IMG_SavePNG(s, tmp.string().c_str()) == 0;
-    SDL_FreeSurface(s);
-    if (!ok) return false;
+    FILE* out = std::fopen(tmp.string().c_str(), "wb");
+    if (!out) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    volatile bool ok = false;
+    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, out);
+        // Every build paints the pictures anew: light compression makes the files a little
+        // bigger and the build seconds faster (the default level spends most of artgen's time).
+        png_set_compression_level(png, 2);
+        png_set_filter(png, 0, PNG_FILTER_UP);
+        png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < h; ++y) png_write_row(png, px.data() + static_cast<size_t>(y) * w * 4);
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    if (std::fclose(out) != 0) ok = false;
     std::error_code ec;
+    if (!ok) {
+        fs::remove(tmp, ec);
+        return false;
+    }
     fs::rename(tmp, file, ec);
     return !ec;
 }
@@ -60,27 +81,35 @@ struct Task {
 };
 
 // Paints and writes one picture; false (reported) when it could not.
-bool PaintOne(const Task& t, art::DigitFont& font, const fs::path& outDir) {
-    const auto t0 = std::chrono::steady_clock::now();
+// Processor time of the calling thread, in ms: what a picture costs, whatever else the
+// machine is doing.
+double ThreadMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+bool PaintOne(const Task& t, const art::PaintKit& kit, const fs::path& outDir) {
+    const double t0 = ThreadMs();
     const art::PictureEntry& pic = *t.pic;
     art::Canvas canvas(pic.pixelWidth(), pic.pixelHeight());
     std::vector<std::string> warnings;
-    if (!art::PaintPicture(canvas, t.skin->style, pic, font, warnings)) {
+    if (!art::PaintPicture(canvas, t.skin->style, pic, kit, warnings)) {
         Print(stderr, "artgen: no painter for picture \"" + pic.name + "\"");
         return false;
     }
+    const double t1 = ThreadMs();
     for (auto& w : warnings) Print(stderr, "artgen: warning: " + w);
     const fs::path file = outDir / "UI" / t.skin->skin / (pic.name + ".png");
     if (!SavePng(canvas, file)) {
-        Print(stderr, "artgen: cannot write " + file.string() + ": " + SDL_GetError());
+        Print(stderr, "artgen: cannot write " + file.string());
         return false;
     }
     if (g_verbose) {
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count();
-        Print(stdout,
-              t.skin->skin + "/" + pic.name + ": " + std::to_string(static_cast<int>(ms)) + " ms");
+        const double t2 = ThreadMs();
+        Print(stdout, t.skin->skin + "/" + pic.name + ": " +
+                          std::to_string(static_cast<int>(t1 - t0)) + " ms painting, " +
+                          std::to_string(static_cast<int>(t2 - t1)) + " ms writing");
     }
     return true;
 }
@@ -119,9 +148,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Every skin's style is read, also with --skin: some pictures show the other skins.
     std::vector<SkinJob> jobs;
+    std::map<std::string, art::Style> styles;
     for (const std::string& skin : list.skins) {
-        if (!onlySkin.empty() && skin != onlySkin) continue;
         SkinJob job;
         job.skin = skin;
         job.style.skin = skin;
@@ -134,7 +164,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (auto& w : warnings) std::fprintf(stderr, "artgen: warning: %s\n", w.c_str());
-        jobs.push_back(std::move(job));
+        styles[skin] = job.style;
+        if (onlySkin.empty() || skin == onlySkin) jobs.push_back(std::move(job));
     }
     if (jobs.empty()) {
         std::fprintf(stderr, "artgen: no skin to paint\n");
@@ -152,9 +183,17 @@ int main(int argc, char** argv) {
         TTF_Quit();
         return 1;
     }
+    // Words in pictures (the title, a few badges) are English or Chinese.
+    auto wordFile = eng::sdl::FindFont("sans-serif:lang=zh-cn", U"0123456789AZaz新纪录廣告");
+    if (!wordFile) {
+        std::fprintf(stderr, "artgen: warning: no Chinese font (install fonts-wqy-microhei)\n");
+        wordFile = fontFile;
+    }
     int result = 0;
     {
         art::DigitFont font(fontFile->path, fontFile->index);
+        art::DigitFont words(wordFile->path, wordFile->index);
+        const art::PaintKit kit{font, words.ok() ? words : font, styles};
         if (!font.ok()) {
             std::fprintf(stderr, "artgen: cannot open %s: %s\n", fontFile->path.c_str(),
                          TTF_GetError());
@@ -184,7 +223,7 @@ int main(int argc, char** argv) {
             for (unsigned i = 0; i < threadCount; ++i)
                 threads.emplace_back([&] {
                     for (size_t k = next++; k < tasks.size(); k = next++)
-                        if (!PaintOne(tasks[k], font, outDir)) ++failed;
+                        if (!PaintOne(tasks[k], kit, outDir)) ++failed;
                 });
             for (auto& t : threads) t.join();
             if (failed > 0) result = 1;
