@@ -142,7 +142,14 @@ TEST(ArtSet, TheSkinReadmeNamesEveryPicture) {
     const json list = ReadJson(SourceDir() / "data/skins/pictures.json");
     for (const json& p : list["pictures"]) {
         const std::string name = p["name"];
-        EXPECT_NE(readme.find("`" + name + "`"), std::string::npos) << name;
+        if (std::find(std::begin(kBricks), std::end(kBricks), name) != std::end(kBricks)) {
+            EXPECT_NE(readme.find("`" + name + "`"), std::string::npos) << name;
+            continue;
+        }
+        // A row of the table: name, then the size to give the node.
+        const std::string row = "| `" + name + "` | " + std::to_string(p["size"][0].get<int>()) +
+                                " × " + std::to_string(p["size"][1].get<int>()) + " |";
+        EXPECT_NE(readme.find(row), std::string::npos) << row;
     }
 }
 
