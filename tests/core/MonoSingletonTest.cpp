@@ -3,7 +3,7 @@
 #include "core/MonoSingleton.h"
 #include "core/Singleton.h"
 #include "engine/Engine.h"
-#include "engine/headless/HeadlessBackend.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace {
 
@@ -33,23 +33,20 @@ public:
     void Init() override { ++inits; }
 };
 
-class MonoSingletonTest : public ::testing::Test {
+class MonoSingletonTest : public ::testing::Test, protected test_support::HeadlessEngine {
 protected:
     void SetUp() override {
         Counter::inits = 0;
         Lazy::inits = 0;
-        engine_ = std::make_unique<eng::Engine>(std::make_unique<eng::HeadlessBackend>());
+        Open();
     }
-    void TearDown() override { engine_.reset(); }
-    eng::Scene& scene() { return engine_->scene(); }
+    void TearDown() override { Close(); }
     size_t TopLevelNamed(std::string_view name) {
         size_t n = 0;
         for (auto& c : scene().root().children())
             if (c->name() == name) ++n;
         return n;
     }
-
-    std::unique_ptr<eng::Engine> engine_;
 };
 
 TEST_F(MonoSingletonTest, FirstAccessCreatesTheServiceOnMainAndRunsInitOnce) {
@@ -60,7 +57,7 @@ TEST_F(MonoSingletonTest, FirstAccessCreatesTheServiceOnMainAndRunsInitOnce) {
     EXPECT_EQ(c->node(), scene().Find("Main"));
     EXPECT_EQ(Counter::inits, 1);
     EXPECT_EQ(Counter::Instance(), c);
-    engine_->Step();
+    engine().Step();
     EXPECT_EQ(Counter::Instance(), c);
     EXPECT_EQ(Counter::inits, 1);
 }
@@ -88,7 +85,7 @@ TEST_F(MonoSingletonTest, TheFirstObjectCreatedIsTheServiceAndAnyDestroyClearsIt
 
     // Destroying the unregistered one still clears the registration...
     b->Destroy();
-    engine_->Step();
+    engine().Step();
     EXPECT_FALSE(Counter::HasInstance());
     // ...and the next access finds the remaining object.
     EXPECT_EQ(Counter::Instance(), first);
@@ -96,7 +93,7 @@ TEST_F(MonoSingletonTest, TheFirstObjectCreatedIsTheServiceAndAnyDestroyClearsIt
     (void)second;
 
     a->Destroy();
-    engine_->Step();
+    engine().Step();
     EXPECT_FALSE(Counter::HasInstance());
     Counter* made = Counter::Instance();
     EXPECT_EQ(made->node(), scene().Find("Main"));
@@ -114,7 +111,7 @@ TEST_F(MonoSingletonTest, AServiceWhoseHookSkipsTheBaseIsRegisteredByFirstAccess
 
     // Created by the accessor: registered although its hook does not register it.
     host->Destroy();
-    engine_->Step();
+    engine().Step();
     Lazy* made = Lazy::Instance();
     EXPECT_EQ(made->node(), scene().Find("Main"));
     EXPECT_EQ(Lazy::Instance(), made);
@@ -124,10 +121,10 @@ TEST_F(MonoSingletonTest, AServiceWhoseHookSkipsTheBaseIsRegisteredByFirstAccess
 TEST_F(MonoSingletonTest, AFreshEngineGetsFreshServices) {
     Counter* old = Counter::Instance();
     (void)old;
-    engine_.reset();
+    Close();
     EXPECT_FALSE(Counter::HasInstance());
 
-    engine_ = std::make_unique<eng::Engine>(std::make_unique<eng::HeadlessBackend>());
+    Open();
     Counter* c = Counter::Instance();
     EXPECT_EQ(c->node()->scene(), &scene());
     EXPECT_EQ(Counter::inits, 2);

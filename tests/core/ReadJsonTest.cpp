@@ -6,9 +6,7 @@
 
 #include "core/ReadJson.h"
 #include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/headless/HeadlessBackend.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace {
 
@@ -52,34 +50,26 @@ PLK_JSON_RECORD(Wide, c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13
                 c17, c18, c19, c20, c21, c22, c23, c24, c25, c26, c27, c28, c29, c30, c31, c32, c33,
                 c34, c35, c36, c37, c38, c39, c40, c41, c42, c43, c44)
 
-class ReadJsonTest : public ::testing::Test {
+// Tables only from a folder of the test's own; what the reader logs is in `warnings`.
+class ReadJsonTest : public ::testing::Test, protected test_support::HeadlessEngine {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(root_ / "Json");
         eng::EngineConfig cfg;
         cfg.resourceRoots = {root_.path()};
-        engine_ =
-            std::make_unique<eng::Engine>(std::make_unique<eng::HeadlessBackend>(), std::move(cfg));
-        eng::log::SetSink([this](eng::log::Level l, std::string_view m) {
-            if (l != eng::log::Level::Info) problems_.emplace_back(m);
-        });
+        Open(std::move(cfg));
     }
-    void TearDown() override {
-        eng::log::SetSink({});
-        engine_.reset();
-    }
+    void TearDown() override { Close(); }
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(root_ / "Json" / (name + ".json"), std::ios::binary) << text;
     }
 
-    test_support::TempDir root_{"plk-json"};
-    std::unique_ptr<eng::Engine> engine_;
-    std::vector<std::string> problems_;
+    const test_support::TempDir& root_ = Folder();
 };
 
 TEST_F(ReadJsonTest, AMissingTableIsNoneWithoutALogLine) {
     EXPECT_EQ(ReadJson::GetT<TextJson>("NoSuchTable"), std::nullopt);
-    EXPECT_TRUE(problems_.empty());
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST_F(ReadJsonTest, RecordsAreFilledByMemberNameInFileOrder) {
@@ -93,7 +83,7 @@ TEST_F(ReadJsonTest, RecordsAreFilledByMemberNameInFileOrder) {
     EXPECT_EQ(t->Data[0].Key, "HOME");
     EXPECT_EQ(t->Data[0].Zh, "主页");
     EXPECT_EQ(t->Data[1].En, "Play\\nnow");
-    EXPECT_TRUE(problems_.empty());
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST_F(ReadJsonTest, OddMembersAreConvertedOrSkipped) {
@@ -149,7 +139,7 @@ TEST_F(ReadJsonTest, OddMembersAreConvertedOrSkipped) {
 
     // Each member or element of a wrong kind and the row that is not an object are reported
     // (12); missing and null members are not.
-    EXPECT_EQ(problems_.size(), 12u);
+    EXPECT_EQ(warnings.size(), 12u);
 }
 
 TEST_F(ReadJsonTest, WideRecordsFillEveryField) {
@@ -166,21 +156,21 @@ TEST_F(ReadJsonTest, WideRecordsFillEveryField) {
 TEST_F(ReadJsonTest, BadTextIsLoggedAndGivesNone) {
     for (const char* text :
          {"{\"Data\":[{\"Key\":\"A\"}", "", "not json", "{\"Data\":[]} trailing"}) {
-        problems_.clear();
+        warnings.clear();
         Write("Broken", text);
         EXPECT_EQ(ReadJson::GetT<TextJson>("Broken"), std::nullopt) << text;
-        EXPECT_EQ(problems_.size(), 1u) << text;
+        EXPECT_EQ(warnings.size(), 1u) << text;
     }
 }
 
 TEST_F(ReadJsonTest, TablesOfTheWrongShapeAreEmpty) {
     for (const char* text : {"[]", "{\"data\":[]}", "{\"Data\":{}}", "42"}) {
-        problems_.clear();
+        warnings.clear();
         Write("Shape", text);
         auto t = ReadJson::GetT<TextJson>("Shape");
         ASSERT_TRUE(t) << text;
         EXPECT_TRUE(t->Data.empty()) << text;
-        EXPECT_EQ(problems_.size(), 1u) << text;
+        EXPECT_EQ(warnings.size(), 1u) << text;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/Image.h"
 #include "engine/ParticleEffect.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace {
 
@@ -20,14 +21,9 @@ namespace fs = std::filesystem;
 
 struct Frame : ::testing::Test {
     std::vector<std::string> log;  // before the engine: its end still writes here
-    eng::HeadlessBackend* backend = nullptr;
-    std::unique_ptr<eng::Engine> engine;
-    Frame() {
-        auto b = std::make_unique<eng::HeadlessBackend>();
-        backend = b.get();
-        engine = std::make_unique<eng::Engine>(std::move(b));
-        engine->SetTargetFrameRate(30);
-    }
+    test_support::HeadlessEngine run;
+    eng::Engine* engine = &run.Open();
+    eng::HeadlessBackend* backend = &run.backend();
     eng::Scene& scene() { return engine->scene(); }
     // Screen position of a root-space point.
     eng::Vec2 Screen(eng::Vec2 world) { return scene().WorldToScreen(world); }

@@ -12,6 +12,7 @@
 #include "engine/ScrollView.h"
 #include "engine/Text.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace {
 
@@ -104,15 +105,10 @@ TEST(InputFolding, PositionsAndViewport) {
 // --- pointer dispatch: buttons and scroll views -------------------------------------
 
 struct Pointer : ::testing::Test {
-    eng::HeadlessBackend* backend = nullptr;
-    std::unique_ptr<eng::Engine> engine;
-    Pointer() {
-        auto b = std::make_unique<eng::HeadlessBackend>();
-        backend = b.get();
-        engine = std::make_unique<eng::Engine>(std::move(b));
-        engine->SetTargetFrameRate(30);
-        engine->input().SetMultiTouch(false);
-    }
+    test_support::HeadlessEngine run;
+    eng::Engine* engine = &run.Open();
+    eng::HeadlessBackend* backend = &run.backend();
+    Pointer() { engine->input().SetMultiTouch(false); }
     eng::Scene& scene() { return engine->scene(); }
 
     // A button with a picture that takes the pointer; counts its clicks.

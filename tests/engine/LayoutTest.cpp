@@ -15,8 +15,7 @@
 #include "engine/ParticleEffect.h"
 #include "engine/ScrollView.h"
 #include "engine/Text.h"
-#include "engine/headless/HeadlessBackend.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace {
 
@@ -25,9 +24,10 @@ namespace fs = std::filesystem;
 
 // A resource root of its own, with the files each test writes, and the log it produced.
 struct Layout : ::testing::Test {
-    test_support::TempDir root{"plinkoro-layout"};
-    std::vector<std::string> warnings;
-    std::unique_ptr<eng::Engine> engine;
+    test_support::HeadlessEngine run;
+    const test_support::TempDir& root = run.Folder();
+    std::vector<std::string>& warnings = run.warnings;
+    eng::Engine* engine = nullptr;
 
     Layout() {
         fs::create_directories(root / "layouts");
@@ -35,15 +35,7 @@ struct Layout : ::testing::Test {
         WritePng("UI/bg.png", 64, 32);
         eng::EngineConfig config;
         config.resourceRoots = {root.path()};
-        engine = std::make_unique<eng::Engine>(std::make_unique<eng::HeadlessBackend>(),
-                                               std::move(config));
-        eng::log::SetSink([this](eng::log::Level level, std::string_view m) {
-            if (level != eng::log::Level::Info) warnings.emplace_back(m);
-        });
-    }
-    ~Layout() override {
-        eng::log::SetSink({});
-        engine.reset();
+        engine = &run.Open(std::move(config));
     }
     void Write(const std::string& rel, const std::string& text) {
         std::ofstream(root / rel) << text;

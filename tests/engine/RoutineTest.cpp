@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Routine.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace {
 
@@ -275,14 +276,9 @@ TEST(Routine, RunnerDestroysWaitingFramesWhenItGoes) {
 // --- Through a headless engine at 30 fps ----------------------------------------------
 
 struct EngineRoutines : ::testing::Test {
-    eng::HeadlessBackend* backend = nullptr;
-    std::unique_ptr<eng::Engine> engine;
-    EngineRoutines() {
-        auto b = std::make_unique<eng::HeadlessBackend>();
-        backend = b.get();
-        engine = std::make_unique<eng::Engine>(std::move(b));
-        engine->SetTargetFrameRate(30);
-    }
+    test_support::HeadlessEngine run;
+    eng::Engine* engine = &run.Open();
+    eng::HeadlessBackend* backend = &run.backend();
 };
 
 struct Seen {
@@ -299,9 +295,9 @@ Routine RecordAfter(eng::Engine* e, eng::HeadlessBackend* b, int kind, Seen* see
 
 TEST_F(EngineRoutines, WaitsResumeAtTheirPlaceInTheFrame) {
     Seen end, next, second;
-    engine->routines().Start(RecordAfter(engine.get(), backend, 0, &end));
-    engine->routines().Start(RecordAfter(engine.get(), backend, 1, &next));
-    engine->routines().Start(RecordAfter(engine.get(), backend, 2, &second));
+    engine->routines().Start(RecordAfter(engine, backend, 0, &end));
+    engine->routines().Start(RecordAfter(engine, backend, 1, &next));
+    engine->routines().Start(RecordAfter(engine, backend, 2, &second));
     engine->Step();
     // The end of the frame comes after drawing; the sequence step before it.
     EXPECT_EQ(end.frame, 1u);

@@ -10,6 +10,7 @@
 #include "engine/Image.h"
 #include "engine/Text.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace {
 
@@ -37,14 +38,8 @@ struct Probe : eng::Component {
 
 struct EngineTest : ::testing::Test {
     std::vector<std::string> log;  // before the engine: its end still writes here
-    eng::HeadlessBackend* backend = nullptr;
-    std::unique_ptr<eng::Engine> engine;
-    EngineTest() {
-        auto b = std::make_unique<eng::HeadlessBackend>();
-        backend = b.get();
-        engine = std::make_unique<eng::Engine>(std::move(b));
-        engine->SetTargetFrameRate(30);
-    }
+    test_support::HeadlessEngine run;
+    eng::Engine* engine = &run.Open();
     eng::Scene& scene() { return engine->scene(); }
 };
 

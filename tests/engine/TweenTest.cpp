@@ -11,7 +11,7 @@
 #include "engine/OpacityGroup.h"
 #include "engine/Text.h"
 #include "engine/Tween.h"
-#include "engine/headless/HeadlessBackend.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace {
 
@@ -324,26 +324,20 @@ TEST(TweenRefs, OutliveTheirManagerAndIgnoreCallsOnceFinished) {
 // --- Tweens on the scene, through a headless engine at 30 fps ---------------------------
 
 struct SceneTweens : ::testing::Test {
-    eng::HeadlessBackend* backend = nullptr;
-    std::unique_ptr<eng::Engine> engine;
+    test_support::HeadlessEngine run;
+    eng::Engine* engine = nullptr;
 
     explicit SceneTweens(uint64_t seed = 1) { Make(seed); }
     void Make(uint64_t seed) {
-        auto b = std::make_unique<eng::HeadlessBackend>();
-        backend = b.get();
         eng::EngineConfig config;
         config.seed = seed;
-        engine.reset();
-        engine = std::make_unique<eng::Engine>(std::move(b), std::move(config));
-        engine->SetTargetFrameRate(30);
+        engine = &run.Open(std::move(config));
     }
     eng::TweenManager& tweens() { return engine->tweens(); }
     eng::Node* NewNode(const std::string& name, eng::Node* parent = nullptr) {
         return engine->scene().CreateNode(name, parent);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine->Step();
-    }
+    void Frames(int n) { run.Frames(n); }
 };
 
 TEST_F(SceneTweens, MoveLocalLandsExactlyAndWritesThroughTheNode) {

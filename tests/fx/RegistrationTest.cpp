@@ -10,25 +10,21 @@
 #include "board/MoneyManager.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "engine/headless/HeadlessBackend.h"
 #include "flow/GameManager.h"
 #include "flow/GameScene.h"
 #include "fx/AudioManager.h"
 #include "fx/EffectManager.h"
 #include "fx/MoneyAnimManager.h"
 #include "fx/ShakeManager.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace {
 
-class Registration : public ::testing::Test {
+class Registration : public ::testing::Test, protected test_support::HeadlessEngine {
 protected:
-    void SetUp() override {
-        engine_ = std::make_unique<eng::Engine>(std::make_unique<eng::HeadlessBackend>());
-        handles_ = GameScene::Create(*engine_);
-    }
-    void TearDown() override { engine_.reset(); }
+    void SetUp() override { handles_ = GameScene::Create(Open()); }
+    void TearDown() override { Close(); }
 
-    std::unique_ptr<eng::Engine> engine_;
     GameScene::Handles handles_;
 };
 
@@ -61,10 +57,10 @@ TEST_F(Registration, EffectsAndCoinTextsRegisterOnlyByTheirFirstAccess) {
     EXPECT_EQ(MoneyAnimManager::Instance(), coins);
     EXPECT_TRUE(EffectManager::HasInstance());
     EXPECT_TRUE(MoneyAnimManager::HasInstance());
-    EXPECT_EQ(engine_->scene().FindObjectOfType<EffectManager>(), effects);
+    EXPECT_EQ(scene().FindObjectOfType<EffectManager>(), effects);
 
     // A second object made now is not registered; the first stays the service.
-    eng::Node* other = engine_->scene().CreateNode("Other");
+    eng::Node* other = scene().CreateNode("Other");
     EffectManager* second = other->AddComponent<EffectManager>();
     EXPECT_NE(second, effects);
     EXPECT_EQ(EffectManager::Instance(), effects);

@@ -12,19 +12,18 @@ namespace fs = std::filesystem;
 using render_test::LoadPicture;
 using render_test::Near;
 
-class Capture : public ::testing::Test {
+class Capture : public ::testing::Test, protected test_support::HeadlessEngine {
 protected:
     void Start(bool withRenderer, bool drawOnCapture = false) {
         render_test::UseDummyDrivers();
-        auto backend = std::make_unique<eng::HeadlessBackend>();
-        if (withRenderer)
-            backend->SetRenderer(eng::sdl::MakeSoftwareRenderer(640, 1136, drawOnCapture));
         auto platform = std::make_unique<eng::RecordingPlatform>();
         platform_ = platform.get();
         eng::EngineConfig config;
         config.platform = std::move(platform);
-        engine_ = std::make_unique<eng::Engine>(std::move(backend), std::move(config));
-        screen_ = engine_->scene().CreateNode("Screen");
+        Open(std::move(config));
+        if (withRenderer)
+            backend().SetRenderer(eng::sdl::MakeSoftwareRenderer(640, 1136, drawOnCapture));
+        screen_ = scene().CreateNode("Screen");
         screen_->SetSize({640, 1136});
         image_ = screen_->AddComponent<eng::Image>();
         image_->SetColor({1, 0, 0, 1});
@@ -33,18 +32,17 @@ protected:
     // Asks for the game-over screenshot and runs the frame that writes it.
     bool Shoot(fs::path& written) {
         bool called = false, ok = false;
-        engine_->CaptureScreenshot("/Plinkoro-GameOver-Screen.png",
+        engine().CaptureScreenshot("/Plinkoro-GameOver-Screen.png",
                                    [&](bool good, const fs::path& file) {
                                        called = true;
                                        ok = good;
                                        written = file;
                                    });
-        engine_->Step();
+        engine().Step();
         EXPECT_TRUE(called);
         return ok;
     }
 
-    std::unique_ptr<eng::Engine> engine_;
     eng::RecordingPlatform* platform_ = nullptr;
     eng::Node* screen_ = nullptr;
     eng::Image* image_ = nullptr;
@@ -52,7 +50,7 @@ protected:
 
 TEST_F(Capture, WritesAPngOfTheScreenIntoTheWritableFolder) {
     Start(true);
-    engine_->Step();
+    engine().Step();
     fs::path file;
     ASSERT_TRUE(Shoot(file));
     EXPECT_EQ(file, platform_->WritableDir() / "Plinkoro-GameOver-Screen.png");
@@ -78,7 +76,7 @@ TEST_F(Capture, TheSecondCaptureReplacesTheFirst) {
 
 TEST_F(Capture, DrawingOnlyForCapturesShowsTheCurrentScene) {
     Start(true, /*drawOnCapture=*/true);
-    for (int i = 0; i < 5; ++i) engine_->Step();
+    for (int i = 0; i < 5; ++i) engine().Step();
     image_->SetColor({0, 1, 0, 1});
     fs::path file;
     ASSERT_TRUE(Shoot(file));

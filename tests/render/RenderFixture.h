@@ -17,7 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
-#include "engine/headless/HeadlessBackend.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace render_test {
 
@@ -113,18 +113,13 @@ inline double Contrast(Rgba a, Rgba b) {
 }
 
 // An engine on the headless backend that finds data/ and the generated assets.
-class EngineTest : public ::testing::Test {
+class EngineTest : public ::testing::Test, protected test_support::HeadlessEngine {
 protected:
     void SetUp() override {
         UseDummyDrivers();
-        auto backend = std::make_unique<eng::HeadlessBackend>();
-        headless_ = backend.get();
-        engine_ = std::make_unique<eng::Engine>(std::move(backend));
+        Open();
     }
-    void TearDown() override { engine_.reset(); }
-
-    eng::Engine& engine() { return *engine_; }
-    eng::Scene& scene() { return engine_->scene(); }
+    void TearDown() override { Close(); }
 
     // An image node in root space: centre `pos`, `size` in design pixels.
     eng::Node* AddImage(const std::string& name, eng::Vec2 pos, eng::Vec2 size, eng::Color color,
@@ -134,12 +129,9 @@ protected:
         n->SetSize(size);
         auto* img = n->AddComponent<eng::Image>();
         img->SetColor(color);
-        if (!sprite.empty()) img->SetSprite(engine_->resources().LoadSprite(sprite));
+        if (!sprite.empty()) img->SetSprite(engine().resources().LoadSprite(sprite));
         return n;
     }
-
-    std::unique_ptr<eng::Engine> engine_;
-    eng::HeadlessBackend* headless_ = nullptr;
 };
 
 }  // namespace render_test

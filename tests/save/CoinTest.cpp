@@ -4,7 +4,7 @@
 // every other column holds seven bricks (the coin never goes below more than six). The big
 // numbers alternate like a chequerboard so that nothing merges unless a test shoots it, the
 // board does not sink (speed 0), and the milestone messages have already been shown.
-#include "PlayFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -21,8 +21,10 @@ std::vector<int> With(std::vector<int> column, int bottom) {
 
 }  // namespace
 
-class CoinTest : public PlayFixture {
+class CoinTest : public GameFixture {
 protected:
+    CoinTest() : GameFixture(Store::File) {}
+
     // Columns 0 and 4: six big bricks and a 2; columns 1 and 3: seven big bricks; column 2
     // as given.
     void StoreCoinBoard(const std::vector<int>& column2, int mode = 0) {

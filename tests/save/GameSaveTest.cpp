@@ -1,10 +1,14 @@
 // Save points and progression rules driven by real games.
-#include "PlayFixture.h"
 #include "engine/Image.h"
 #include "engine/Text.h"
 #include "localization/Localization.h"
+#include "tests/support/GameFixture.h"
 
-using GameSaveTest = PlayFixture;
+// Games on a store file, each Reopen() a new run of the program.
+class GameSaveTest : public GameFixture {
+protected:
+    GameSaveTest() : GameFixture(Store::File) {}
+};
 
 TEST_F(GameSaveTest, SnapshotTextsOfAPausedGame) {
     StoreBoard({{0, {64, 8, 2}}});

@@ -1,7 +1,11 @@
 // A stored board comes back exactly as it was left, and only when one is stored.
-#include "PlayFixture.h"
+#include "tests/support/GameFixture.h"
 
-using RestoreTest = PlayFixture;
+// Games on a store file, each Reopen() a new run of the program.
+class RestoreTest : public GameFixture {
+protected:
+    RestoreTest() : GameFixture(Store::File) {}
+};
 
 TEST_F(RestoreTest, StoredBoardComesBackAtItsSlotsAndDepthWithoutMerging) {
     // Two equal neighbours (the 4s of columns 1 and 2) that must wait for the first shot.

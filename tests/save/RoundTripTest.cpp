@@ -1,6 +1,6 @@
 // A game played for a while, saved as the app goes to the background, and picked up by a
 // new run of the program from the same file: everything is exactly where it was.
-#include "PlayFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -26,8 +26,10 @@ std::ostream& operator<<(std::ostream& os, const GameImage& g) {
 
 }  // namespace
 
-class RoundTripTest : public PlayFixture {
+class RoundTripTest : public GameFixture {
 protected:
+    RoundTripTest() : GameFixture(Store::File) {}
+
     GameImage Image() {
         GameImage g;
         g.board = Board();

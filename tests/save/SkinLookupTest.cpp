@@ -42,7 +42,7 @@ TEST_F(SkinLookupTest, AddSpriteKeepsTheFirstPictureOfAName) {
     PaintPicture("UI/DAY/16");
     SkinInfo info(SkinType::Flat, 300);
     EXPECT_FALSE(info.IsLoad());
-    auto& res = engine_->resources();
+    auto& res = engine().resources();
     info.AddSprite(res.LoadSprite("UI/Flat/16"));
     info.AddSprite(res.LoadSprite("UI/DAY/16"));
     ASSERT_TRUE(info.IsLoad());

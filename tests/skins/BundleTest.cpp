@@ -171,7 +171,7 @@ TEST_F(BundleTest, LoaderGoneFirstDeliversNothing) {
         // Some jobs done and posted, some running, some queued.
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    for (int i = 0; i < 3; ++i) engine_->Step();
+    for (int i = 0; i < 3; ++i) engine().Step();
     EXPECT_EQ(delivered, 0);
     EXPECT_TRUE(eng::MainThreadQueue::Main().empty());
 }

@@ -6,7 +6,7 @@ class CaptureTest : public SkinFixture {
 protected:
     // A renderer whose n-th capture writes a picture n pixels wide.
     void HookRenderer() {
-        backend_->SetRenderer([this](eng::Scene&, const std::filesystem::path* to) {
+        backend().SetRenderer([this](eng::Scene&, const std::filesystem::path* to) {
             if (!to) return true;
             ++captures_;
             skintest::WriteFile(*to, skintest::MakePng(static_cast<uint32_t>(captures_), 1));
@@ -15,7 +15,7 @@ protected:
     }
     int CaptureFileWidth() {
         int w = 0, h = 0;
-        const auto file = engine_->platform().WritableDir() / "Plinkoro-GameOver-Screen.png";
+        const auto file = engine().platform().WritableDir() / "Plinkoro-GameOver-Screen.png";
         return eng::ReadPngSize(file, w, h) ? w : -1;
     }
     int captures_ = 0;
@@ -27,7 +27,7 @@ TEST_F(CaptureTest, TwoCapturesInARowLeaveTheSecondImageAndRunTheSecondCallback)
     config().CaptureScreenshot([&] { ++first; });
     config().CaptureScreenshot([&] { ++second; });
     EXPECT_EQ(second, 0);  // not before the frame has been drawn
-    engine_->Step();
+    engine().Step();
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(CaptureFileWidth(), 2);
@@ -37,7 +37,7 @@ TEST_F(CaptureTest, TwoCapturesInARowLeaveTheSecondImageAndRunTheSecondCallback)
 
     // A later capture overwrites the file again.
     config().CaptureScreenshot([&] { ++first; });
-    engine_->Step();
+    engine().Step();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(CaptureFileWidth(), 3);
     EXPECT_EQ(config().WinTexture()->width(), 3);
@@ -46,7 +46,7 @@ TEST_F(CaptureTest, TwoCapturesInARowLeaveTheSecondImageAndRunTheSecondCallback)
 TEST_F(CaptureTest, NoRendererStillRunsTheCallback) {
     int called = 0;
     config().CaptureScreenshot([&] { ++called; });
-    engine_->Step();
+    engine().Step();
     EXPECT_EQ(called, 1);
     EXPECT_FALSE(config().WinTexture());
     EXPECT_EQ(CaptureFileWidth(), -1);

@@ -16,7 +16,7 @@ protected:
     // Runs loadAndUnload as the game would; true once its callback has run.
     std::shared_ptr<int> Load(SkinType type) {
         auto calls = std::make_shared<int>(0);
-        engine_->routines().Start(config().loadAndUnload(type, [calls] { ++*calls; }), &config());
+        engine().routines().Start(config().loadAndUnload(type, [calls] { ++*calls; }), &config());
         return calls;
     }
     size_t Cached(SkinType t) { return skin(t).m_SpriteDic.size(); }
@@ -71,7 +71,7 @@ TEST_F(SkinBundleTest, SameSkinRunsTheCallAtOnceAndLoadsNothing) {
     int called = 0;
     config().LoadNewSkinAB(SkinType::Flat, SkinType::Flat, [&] { ++called; });
     EXPECT_EQ(called, 1);
-    for (int i = 0; i < 10; ++i) engine_->Step();
+    for (int i = 0; i < 10; ++i) engine().Step();
     EXPECT_FALSE(skin(SkinType::Flat).IsLoad());
 }
 
@@ -108,12 +108,12 @@ TEST_F(SkinBundleTest, NothingToLoadStillRunsTheCall) {
 TEST_F(SkinBundleTest, MissesAreCachedInBothSkins) {
     ASSERT_EQ(data().UseSkinType(), SkinType::Crop);
     EXPECT_FALSE(config().GetSpriteByName("7"));
-    const size_t loaded = engine_->resources().cachedSpriteCount();
+    const size_t loaded = engine().resources().cachedSpriteCount();
     // Pictures that turn up now are not looked for: the second lookup loads nothing.
     PaintPicture("Crop", "7");
     PaintPicture("DAY", "7");
     EXPECT_FALSE(config().GetSpriteByName("7"));
-    EXPECT_EQ(engine_->resources().cachedSpriteCount(), loaded);
+    EXPECT_EQ(engine().resources().cachedSpriteCount(), loaded);
     EXPECT_TRUE(skin(SkinType::Crop).m_SpriteDic.contains("7"));
     EXPECT_TRUE(skin(SkinType::DAY).m_SpriteDic.contains("7"));
 }
@@ -137,15 +137,13 @@ TEST_F(SkinBundleTest, EngineGoingAwayMidLoadIsSafe) {
     PackBundle("neon", {"2", "4", "8"});
     PackBundle("day", {"2"});
     config().Startload();
-    engine_->Step();
+    engine().Step();
     ASSERT_EQ(config().success, 0);  // still under way
-    engine_.reset();                 // the loader's worker is joined with the service
+    Close();                         // the loader's worker is joined with the service
     EXPECT_FALSE(ConfigeManager::HasInstance());
 
     // Nothing of the abandoned load is left behind: a new run loads the same bundles whole.
-    eng::EngineConfig again;
-    again.resourceRoots = {res(), PLINKORO_DATA_DIR};
-    engine_ = test_support::StartSavedState(std::move(again), backend_);
+    Launch();
     config().Startload();
     ASSERT_TRUE(StepUntil([&] { return config().success == 1; }));
     EXPECT_EQ(skin(SkinType::Crop).m_SpriteDic.size(), 3u);

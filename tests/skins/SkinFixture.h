@@ -1,28 +1,18 @@
 #pragma once
-// A headless engine at 30 fps over a temporary folder that serves as the read-only data
-// folder (pictures and bundle files a test writes there) and as the writable folder, with
-// the skin list and the saved state brought up as at start-up.
+// The skin tests' fixture and the pictures and bundle files they paint: real PNGs, so that
+// the loaders decode what they are given.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/Bundle.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/headless/HeadlessBackend.h"
 #include "save/ConfigeManager.h"
-#include "save/GameDataManager.h"
-#include "tests/support/SavedStateEngine.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/SavedStateFixture.h"
 
 namespace skintest {
 
@@ -95,26 +85,12 @@ inline std::string ReadFile(const std::filesystem::path& file) {
 
 }  // namespace skintest
 
-class SkinFixture : public ::testing::Test {
+// The skin list and the saved state on a store in memory; a run writes into
+// <folder>/writable.
+class SkinFixture : public SavedStateFixture {
 protected:
-    void SetUp() override {
-        std::filesystem::create_directories(res());
-        eng::log::SetSink([this](eng::log::Level level, std::string_view line) {
-            if (level != eng::log::Level::Info) warnings.emplace_back(line);
-        });
-        eng::EngineConfig config;
-        config.resourceRoots = {res(), PLINKORO_DATA_DIR};
-        config.platform = std::make_unique<eng::RecordingPlatform>(dir_ / "writable");
-        engine_ = test_support::StartSavedState(std::move(config), backend_);
-    }
-    void TearDown() override {
-        engine_.reset();
-        eng::log::SetSink({});
-    }
+    std::filesystem::path WritableDir() override { return dir_ / "writable"; }
 
-    std::filesystem::path res() const { return dir_ / "res"; }
-    ConfigeManager& config() { return *ConfigeManager::Instance(); }
-    GameDataManager& data() { return *GameDataManager::Instance(); }
     SkinInfo& skin(SkinType t) { return *config().Find(t); }
 
     // res/UI/<skin>/<name>.png, a real picture of 4 x 4.
@@ -131,26 +107,4 @@ protected:
             folder, res() / "AssetsBundle" / "Android" / (bundleName + ".assetbundle"), &error))
             << error;
     }
-
-    // Steps frames until `done` holds (at most `limit` frames); false if it never did.
-    // Background jobs finish in real time, so each frame gives the worker a moment.
-    bool StepUntil(const std::function<bool()>& done, int limit = 300) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            engine_->Step();
-            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-
-    bool Logged(std::string_view part) const {
-        for (const auto& w : warnings)
-            if (w.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-    test_support::TempDir dir_{"plinkoro-skins"};
-    std::unique_ptr<eng::Engine> engine_;
-    eng::HeadlessBackend* backend_ = nullptr;
-    std::vector<std::string> warnings;
 };

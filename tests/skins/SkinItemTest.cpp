@@ -11,7 +11,7 @@ class SkinItemTest : public SkinFixture {
 protected:
     void SetUp() override {
         SkinFixture::SetUp();
-        eng::Node* item = engine_->scene().CreateNode("NightItem");
+        eng::Node* item = engine().scene().CreateNode("NightItem");
         use_ = Button(item, "Use", {-100, 0});
         unlock_ = Button(item, "Unlock", {100, 0});
         red_ = item->AddChild("Red");
@@ -23,7 +23,7 @@ protected:
         skin_->m_Unlock = unlock_;
         skin_->m_Red = red_;
         skin_->priceText = price->AddComponent<eng::Text>();
-        engine_->Step();
+        engine().Step();
     }
     eng::Node* Button(eng::Node* parent, const char* name, eng::Vec2 at) {
         eng::Node* n = parent->AddChild(name);
@@ -35,10 +35,10 @@ protected:
     }
     void Tap(eng::Node* n) {
         const eng::Vec3 w = n->worldPosition();
-        const eng::Vec2 screen = engine_->scene().WorldToScreen({w.x, w.y});
-        backend_->Press(screen);
-        backend_->Release(screen);
-        engine_->Step();
+        const eng::Vec2 screen = engine().scene().WorldToScreen({w.x, w.y});
+        backend().Press(screen);
+        backend().Release(screen);
+        engine().Step();
     }
     GameManager::Asked& controller() { return GameManager::Instance()->m_Asked; }
     using Call = std::pair<SkinType, int>;
@@ -91,10 +91,10 @@ TEST_F(SkinItemTest, ReskinTakesTheOtherSkinsPicturesFallingBackToTheBaseSkin) {
     PaintPicture("Crop", "Star");
     PaintPicture("NIGHT", "2");
     PaintPicture("DAY", "Coin");
-    eng::Node* root = engine_->scene().CreateNode("Panel");
+    eng::Node* root = engine().scene().CreateNode("Panel");
     auto picture = [&](eng::Node* parent, const char* name, const char* sprite) {
         eng::Node* n = parent->AddChild(name);
-        n->AddComponent<eng::Image>()->SetSprite(engine_->resources().LoadSprite(sprite));
+        n->AddComponent<eng::Image>()->SetSprite(engine().resources().LoadSprite(sprite));
         return n;
     };
     eng::Node* hidden = picture(root, "Hidden", "UI/Crop/2");

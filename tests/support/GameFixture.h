@@ -1,8 +1,8 @@
 #pragma once
 // A headless game for tests: a real engine with the headless backend, a real preference
-// store in memory, the game scene as the program builds it, games started as the game
-// controller starts them, and play through scripted pointer input on the virtual clock at
-// 30 frames per second.
+// store, the game scene as the program builds it, games started as the game controller
+// starts them, and play through scripted pointer input on the virtual clock at 30 frames per
+// second.
 //
 //   class MyTest : public GameFixture {};
 //   TEST_F(MyTest, Something) {
@@ -11,6 +11,11 @@
 //       Shoot(2, 4);                 // a 4 into column 2, played until the board is still
 //       EXPECT_EQ(Column(2), (std::vector<int>{16}));
 //   }
+//
+// By default the store is in memory and the board tests' small level table comes first.
+// GameFixture(Store::File) plays on a store file in a temporary folder of the test's own
+// with the shipped tables; Reopen() then commits, throws the engine away and builds a new
+// one on the same file, which is what a new run of the program sees.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,8 +33,6 @@
 #include "board/MoneyManager.h"
 #include "board/Next.h"
 #include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/headless/HeadlessBackend.h"
 #include "flow/GameManager.h"
 #include "flow/GameScene.h"
 #include "fx/AudioManager.h"
@@ -37,57 +40,52 @@
 #include "fx/ShakeManager.h"
 #include "save/GameDataManager.h"
 #include "screens/GameUIManager.h"
+#include "tests/support/HeadlessEngine.h"
 #include "tests/support/PlayMoments.h"
 
-class GameFixture : public ::testing::Test {
+class GameFixture : public ::testing::Test, protected test_support::HeadlessEngine {
 protected:
-    static constexpr float kFrame = 1.0f / 30;
+    enum class Store { Memory, File };
+    using Columns = std::map<int, std::vector<int>>;
+    explicit GameFixture(Store store = Store::Memory) : store_(store) {}
 
-    void SetUp() override {
-        eng::log::SetSink([this](eng::log::Level level, std::string_view line) {
-            if (level != eng::log::Level::Info) warnings.emplace_back(line);
-        });
-        Open();
-    }
+    void SetUp() override { Launch(); }
 
     void TearDown() override {
         moments_.reset();
-        engine_.reset();
-        eng::log::SetSink({});
+        Close();
     }
 
     // A run of the program: engine, store, scene, services. Nothing of an earlier run
     // survives but the store file, if StorePath names one.
-    void Open() {
+    void Launch() override {
+        moments_.reset();
         eng::EngineConfig config;
         config.seed = seed;
         config.resourceRoots = ResourceRoots();
         config.prefsPath = StorePath();
         config.platform = MakePlatform();
-        auto backend = std::make_unique<eng::HeadlessBackend>();
-        backend_ = backend.get();
-        engine_ = std::make_unique<eng::Engine>(std::move(backend), std::move(config));
-        handles_ = GameScene::Create(*engine_);
+        Open(std::move(config));
+        handles_ = GameScene::Create(engine());
         moments_ = std::make_unique<test_support::PlayMoments>();
-        Arrange(engine_->prefs());
-        GameScene::StartUp(*engine_, handles_);
-    }
-    // Commits this run's writes (the engine commits at the end of a frame), then a new run.
-    void Reopen() {
-        engine_->Step();
-        moments_.reset();
-        engine_.reset();
-        Open();
+        Arrange(prefs());
+        GameScene::StartUp(engine(), handles_);
     }
 
-    // The preference store: in memory by default.
-    virtual std::string StorePath() { return ":memory:"; }
-    // Null: the engine's own recording platform.
-    virtual std::unique_ptr<eng::Platform> MakePlatform() { return nullptr; }
+    // The preference store: in memory, or the file of Store::File.
+    virtual std::string StorePath() { return store_ == Store::File ? StoreFile() : ":memory:"; }
+    // Null: the engine's own recording platform; with Store::File one that writes into the
+    // test's folder.
+    virtual std::unique_ptr<eng::Platform> MakePlatform() {
+        if (store_ == Store::Memory) return nullptr;
+        return std::make_unique<eng::RecordingPlatform>(Folder().path());
+    }
 
     // Where resources are looked up: by default the board tests' small level table first,
-    // then the shipped data and the generated pictures. Override to play the shipped table.
+    // then the shipped data and the generated pictures; with Store::File the engine's own
+    // (the shipped tables, then the generated pictures). Override to choose others.
     virtual std::vector<std::filesystem::path> ResourceRoots() {
+        if (store_ == Store::File) return {};
         return {std::filesystem::path(PLINKORO_SOURCE_DIR) / "tests/board/data", PLINKORO_DATA_DIR,
                 PLINKORO_ASSET_DIR};
     }
@@ -104,9 +102,6 @@ protected:
     }
 
     // --- services --------------------------------------------------------------------------
-    eng::Engine& engine() { return *engine_; }
-    eng::HeadlessBackend& backend() { return *backend_; }
-    eng::PrefStore& prefs() { return engine_->prefs(); }
     GamePlayManager& play() { return *GamePlayManager::Instance(); }
     GameDataManager& data() { return *GameDataManager::Instance(); }
     GameLevelManger& levels() { return *GameLevelManger::Instance(); }
@@ -162,28 +157,37 @@ protected:
     }
 
     // A board the next set-up restores (as an interrupted game): column -> numbers, index 0
-    // first, and how far it had sunk.
-    void StoreBoard(const std::map<int, std::vector<int>>& columns, float downValue = 0) {
-        eng::PrefStore& p = engine().prefs();
-        int count = 0;
-        for (int c = 0; c < 5; ++c) p.DeleteKey(std::to_string(c));
-        for (const auto& [c, numbers] : columns) {
-            std::string text;
-            for (size_t i = 0; i < numbers.size(); ++i)
-                text += (i ? ":" : "") + std::to_string(numbers[i]);
-            p.SetString(std::to_string(c), text);
-            count += static_cast<int>(numbers.size());
+    // first, and how far it had sunk. In memory the running game reloads it; on a store file
+    // a new run reads it, with the first-game tutorial done.
+    void StoreBoard(const Columns& columns, float downValue = 0) {
+        auto write = [&](eng::PrefStore& p) {
+            int count = 0;
+            for (int c = 0; c < 5; ++c) p.DeleteKey(std::to_string(c));
+            for (const auto& [c, numbers] : columns) {
+                p.SetString(std::to_string(c), GameDataManager::EncodeColumn(numbers));
+                count += static_cast<int>(numbers.size());
+            }
+            p.SetInt("BRICKCOUNT", count);
+            p.SetFloat("DOWNVALUE", downValue);
+        };
+        if (store_ == Store::Memory) {
+            write(prefs());
+            data().Load();
+            return;
         }
-        p.SetInt("BRICKCOUNT", count);
-        p.SetFloat("DOWNVALUE", downValue);
-        data().Load();
+        StoreThenReopen([&](eng::PrefStore& p) {
+            write(p);
+            p.SetInt("COURSE", 1);
+        });
     }
 
-    // --- frames and pointer ---------------------------------------------------------------
-    void Frames(int n = 1) {
-        for (int i = 0; i < n; ++i) engine().Step();
+    // The end of a game as the program ends it: the play service hands it to the controller.
+    void EndGame() {
+        play().StateToGameOver();
+        controller().GameOver();
     }
-    void Seconds(float s) { Frames(static_cast<int>(s * 30 + 0.5f)); }
+
+    // --- pointer ---------------------------------------------------------------------------
     // Viewport coordinates: 0..1 across, 0 at the bottom.
     void Press(float vx, float vy) { backend().Press(Screen(vx, vy)); }
     void Move(float vx, float vy) { backend().Move(Screen(vx, vy)); }
@@ -225,7 +229,6 @@ protected:
             for (const Brick* b : it->second) out.push_back(b->m_Number);
         return out;
     }
-    using Columns = std::map<int, std::vector<int>>;
     Columns Board() {
         Columns out;
         for (int c = 0; c < 5; ++c) out[c] = Column(c);
@@ -233,11 +236,9 @@ protected:
     }
 
     uint64_t seed = 7;
-    std::vector<std::string> warnings;
 
 private:
-    std::unique_ptr<eng::Engine> engine_;
-    eng::HeadlessBackend* backend_ = nullptr;
+    Store store_;
     GameScene::Handles handles_;
     std::unique_ptr<test_support::PlayMoments> moments_;
 };
