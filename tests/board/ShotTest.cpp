@@ -12,10 +12,16 @@ namespace {
 
 using Columns = std::map<int, std::vector<int>>;
 
-// A burst as "PlayEffect(number,x,y)", its place truncated to whole units.
-std::string BurstText(const EffectManager::Burst& b) {
-    return "PlayEffect(" + std::to_string(b.num) + "," + std::to_string(static_cast<int>(b.pos.x)) +
-           "," + std::to_string(static_cast<int>(b.pos.y)) + ")";
+// A burst: the number it shows and its place, truncated to whole units.
+struct Spot {
+    int num, x, y;
+    bool operator==(const Spot&) const = default;
+};
+void PrintTo(const Spot& s, std::ostream* os) {
+    *os << s.num << " at (" << s.x << "," << s.y << ")";
+}
+Spot SpotOf(const EffectManager::Burst& b) {
+    return {b.num, static_cast<int>(b.pos.x), static_cast<int>(b.pos.y)};
 }
 
 class Shots : public GameFixture {
@@ -48,9 +54,9 @@ TEST_F(Shots, WorkedExampleEightFourThenAFour) {
     EXPECT_EQ(State(), GameState::Handle);
     EXPECT_EQ(Played(audio().m_Hit), 1);
     // Both merges are centred on the top slot of column 2.
-    std::vector<std::string> bursts;
-    for (const auto& b : effects().m_Bursts) bursts.push_back(BurstText(b));
-    EXPECT_EQ(bursts, (std::vector<std::string>{"PlayEffect(4,0,-162)", "PlayEffect(8,0,-57)"}));
+    std::vector<Spot> bursts;
+    for (const auto& b : effects().m_Bursts) bursts.push_back(SpotOf(b));
+    EXPECT_EQ(bursts, (std::vector<Spot>{{4, 0, -162}, {8, 0, -57}}));
     EXPECT_EQ(shake().m_Shakes, 2);
     // Each shot restarts the merge sound ranks.
     ASSERT_GE(audio().m_Combine.size(), 3u);
@@ -66,7 +72,7 @@ struct MergeCase {
     int value;
     Columns after;
     int score;
-    std::string firstEffect;  // the first centre: number before the merge and position
+    Spot firstEffect;  // the first centre: number before the merge and position
 };
 // Failure messages name the case, not its bytes.
 void PrintTo(const MergeCase& c, std::ostream* os) {
@@ -85,7 +91,7 @@ TEST_P(ShotMerges, SettleAsTheRulesSay) {
     EXPECT_EQ(Board(), expected);
     EXPECT_EQ(play().Score(), m.score);
     ASSERT_FALSE(effects().m_Bursts.empty());
-    EXPECT_EQ(BurstText(effects().m_Bursts.front()), m.firstEffect);
+    EXPECT_EQ(SpotOf(effects().m_Bursts.front()), m.firstEffect);
     EXPECT_EQ(State(), GameState::Handle);
 }
 
@@ -93,47 +99,35 @@ INSTANTIATE_TEST_SUITE_P(
     Board, ShotMerges,
     ::testing::Values(
         // Side by side: the brick in the column of the last shot stays.
-        MergeCase{"SideBySideShotRight", {{1, {2}}}, 2, 2, {{2, {4}}}, 4, "PlayEffect(2,0,-57)"},
-        MergeCase{"SideBySideShotLeft", {{2, {2}}}, 1, 2, {{1, {4}}}, 4, "PlayEffect(2,-105,-57)"},
+        MergeCase{"SideBySideShotRight", {{1, {2}}}, 2, 2, {{2, {4}}}, 4, Spot{2, 0, -57}},
+        MergeCase{"SideBySideShotLeft", {{2, {2}}}, 1, 2, {{1, {4}}}, 4, Spot{2, -105, -57}},
         // One above the other: the upper one stays.
-        MergeCase{"Stacked", {{0, {4}}}, 0, 4, {{0, {8}}}, 8, "PlayEffect(4,-210,-57)"},
+        MergeCase{"Stacked", {{0, {4}}}, 0, 4, {{0, {8}}}, 8, Spot{4, -210, -57}},
         // Three in a row: the middle one has two equal neighbours and makes 8.
-        MergeCase{"ThreeInARow", {{1, {2}}, {2, {2}}}, 3, 2, {{2, {8}}}, 8, "PlayEffect(2,0,-57)"},
+        MergeCase{"ThreeInARow", {{1, {2}}, {2, {2}}}, 3, 2, {{2, {8}}}, 8, Spot{2, 0, -57}},
+        MergeCase{"ThreeStacked", {{4, {64, 2, 2}}}, 4, 2, {{4, {64, 8}}}, 8, Spot{2, 210, -267}},
         MergeCase{
-            "ThreeStacked", {{4, {64, 2, 2}}}, 4, 2, {{4, {64, 8}}}, 8, "PlayEffect(2,210,-267)"},
-        MergeCase{"LineOfFour",
-                  {{0, {2}}, {1, {2}}, {2, {2}}},
-                  3,
-                  2,
-                  {{2, {16}}},
-                  16,
-                  "PlayEffect(2,0,-57)"},
+            "LineOfFour", {{0, {2}}, {1, {2}}, {2, {2}}}, 3, 2, {{2, {16}}}, 16, Spot{2, 0, -57}},
         MergeCase{"LineOfFive",
                   {{0, {2}}, {1, {2}}, {2, {2}}, {3, {2}}},
                   4,
                   2,
                   {{3, {32}}},
                   32,
-                  "PlayEffect(2,105,-57)"},
-        MergeCase{"TOfFour",
-                  {{1, {2}}, {2, {2}}, {3, {2}}},
-                  2,
-                  2,
-                  {{2, {16}}},
-                  16,
-                  "PlayEffect(2,0,-57)"},
+                  Spot{2, 105, -57}},
+        MergeCase{
+            "TOfFour", {{1, {2}}, {2, {2}}, {3, {2}}}, 2, 2, {{2, {16}}}, 16, Spot{2, 0, -57}},
         MergeCase{"PlusOfFive",
                   {{1, {64, 2}}, {2, {2, 2}}, {3, {128, 2}}},
                   2,
                   2,
                   {{1, {64}}, {2, {32}}, {3, {128}}},
                   32,
-                  "PlayEffect(2,0,-162)"},
+                  Spot{2, 0, -162}},
         // A 2 x 2 block: every brick is a connector; each counts once in the chain.
-        MergeCase{
-            "Block2x2", {{0, {2, 2}}, {1, {2}}}, 1, 2, {{0, {64}}}, 64, "PlayEffect(2,-210,-57)"},
+        MergeCase{"Block2x2", {{0, {2, 2}}, {1, {2}}}, 1, 2, {{0, {64}}}, 64, Spot{2, -210, -57}},
         // A chain: the new 8 meets the 8 above it on the next pass.
-        MergeCase{"Chain", {{2, {8, 4}}}, 2, 4, {{2, {16}}}, 24, "PlayEffect(4,0,-162)"}),
+        MergeCase{"Chain", {{2, {8, 4}}}, 2, 4, {{2, {16}}}, 24, Spot{4, 0, -162}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Shots, OverLimitMergeScoresAndClearsTheBoardButTheMarker) {
