@@ -506,6 +506,15 @@ const std::map<std::string, Painter, std::less<>>& Painters() {
                    Union(u.A(0.31f, 0.5f, 0.16f, 0.09f), u.A(0.69f, 0.5f, 0.16f, 0.09f)),
                    st.icon);
          }},
+        {"VideoOff",
+         [](Canvas& c, const Style& st, const U& u) {
+             // No video to watch right now.
+             const Shape cam = Union(u.R(0.10f, 0.28f, 0.66f, 0.72f, 0.08f),
+                                     u.P({0.62f, 0.5f, 0.90f, 0.30f, 0.90f, 0.70f}, 0.02f));
+             const Shape slash = u.L(0.16f, 0.86f, 0.84f, 0.14f, 0.045f);
+             Glyph(c, st, u, Subtract(cam, Grow(slash, 0.05f * u.s)), st.icon);
+             Glyph(c, st, u, slash, st.danger);
+         }},
         {"Warning",
          [](Canvas& c, const Style& st, const U& u) {
              const Shape mark =

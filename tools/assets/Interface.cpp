@@ -370,8 +370,8 @@ void PageTab(Ctx& x) {
     Plate(x, x.st.accent2, 0.5f, 0.08f);
 }
 
-// A store item's card: the skin's preview goes in the well at the left, name, price and
-// buttons on the right.
+// A store item's card (520 x 240): the skin's preview (140 x 200) goes in the well at
+// (-165, 0) from the card's centre; name, price and buttons on the right.
 void StoreCard(Ctx& x) {
     const PlateFrame f = FramePlate(x.st, x.W(), x.H(), 0.06f);
     const float side = std::min(f.plate.x1 - f.plate.x0, f.plate.y1 - f.plate.y0);
@@ -379,13 +379,10 @@ void StoreCard(Ctx& x) {
         x.st.shading == Shading::Neon ? Shade(x.st.panel, 1.5f) : Shade(x.st.panel, 1.04f);
     const Shape shape = PlateShape(x.st, f.plate, std::min(x.st.uiRadius * side, 40.0f), 31);
     PaintPlate(x.c, x.st, shape, f.plate, face, x.st.panelEdge, 31);
-    const float m = (f.content.y1 - f.content.y0) * 0.07f;
-    const Box well{f.content.x0 + m, f.content.y0 + m,
-                   f.content.x0 + m + (f.content.y1 - f.content.y0 - 2 * m) * 0.7f,
-                   f.content.y1 - m};
-    x.c.Paint(RoundRect(well.x0, well.y0, well.x1, well.y1, m * 1.2f),
-              Fill::Solid(x.st.shading == Shading::Neon ? kInk : Shade(x.st.panelEdge, 0.8f)),
-              0.3f);
+    const float k = x.W() / 520;
+    const Shape well = RoundRect(20 * k, 15 * k, 170 * k, 225 * k, 14 * k);
+    x.c.Paint(well, Fill::Solid(kInk), x.st.shading == Shading::Neon ? 0.45f : 0.1f);
+    x.c.Paint(Outline(Grow(well, -k), 2 * k), Fill::Solid(kInk), 0.15f);
 }
 
 // A small board in the look of the skin named by the suffix, so a player can judge a skin
@@ -464,8 +461,8 @@ void AdBadge(Ctx& x) {
           x.st.shading == Shading::Neon ? x.st.coin : kInk, x.st.coin);
 }
 
-// House ads: the game's own modes, levels and skins on the skin's background, with a darker
-// strip along the bottom quarter for a caption drawn over it.
+// House ads: the game's own modes, levels and skins on the skin's background, with a strip
+// in the panel colour along the bottom quarter for a caption drawn over it.
 void AdBackdrop(Ctx& x, float darken) {
     DrawSub(x, x.st, "Background", 0, 0, x.W(), x.H());
     if (darken > 0) x.c.Paint(RoundRect(0, 0, x.W(), x.H(), 0), Fill::Solid(kInk), darken);
@@ -474,7 +471,8 @@ void AdBackdrop(Ctx& x, float darken) {
 void AdFinish(Ctx& x) {
     const float w = x.W(), h = x.H();
     x.c.Paint(RoundRect(0, h * 0.7f, w, h, 0),
-              Fill::Linear(WithAlpha(kInk, 0), WithAlpha(kInk, 0.6f), 0, h * 0.7f, 0, h * 0.9f));
+              Fill::Linear(WithAlpha(x.st.panel, 0), WithAlpha(x.st.panel, 0.88f), 0, h * 0.7f, 0,
+                           h * 0.8f));
     x.c.Clip(RoundRect(0, 0, w, h, std::min(w, h) * 0.06f));
 }
 
@@ -571,6 +569,77 @@ void HouseAdSkins(Ctx& x) {
     AdFinish(x);
 }
 
+// House banners (640 x 100, the bottom banner's place): the scene on the left two fifths,
+// the panel colour on the right for the caption (from 42 % to 96 % of the width).
+void BannerBackdrop(Ctx& x) {
+    DrawSub(x, x.st, "Background", 0, 0, x.W(), x.H());
+}
+
+void BannerFinish(Ctx& x) {
+    const float w = x.W(), h = x.H();
+    // The panel colour, so the caption reads in the skin's own text colour.
+    x.c.Paint(RoundRect(w * 0.36f, 0, w, h, 0),
+              Fill::Linear(WithAlpha(x.st.panel, 0), WithAlpha(x.st.panel, 0.88f), w * 0.36f, 0,
+                           w * 0.48f, 0));
+}
+
+void HouseBannerClassic(Ctx& x) {
+    const float h = x.H(), b = h * 0.62f, y = (h - b) / 2;
+    BannerBackdrop(x);
+    DrawSub(x, x.st, "1024", h * 0.12f, y, b, b);
+    DrawSub(x, x.st, "1024", h * 0.12f + b, y, b, b);
+    PaintIcon(x.c, x.st, "ArrowRight", h * 0.12f + 2 * b, h * 0.3f, h * 0.4f);
+    const float big = h * 0.86f, bx = h * 0.12f + 2 * b + h * 0.42f;
+    x.c.Paint(Circle(bx + big / 2, h / 2, big * 0.6f),
+              Fill::Radial(WithAlpha(x.st.star, 0.5f), WithAlpha(x.st.star, 0), bx + big / 2, h / 2,
+                           big * 0.6f));
+    DrawSub(x, x.st, "2048", bx, (h - big) / 2, big, big);
+    BannerFinish(x);
+}
+
+void HouseBannerHard(Ctx& x) {
+    const float h = x.H(), b = h * 0.7f, y = (h - b) / 2;
+    BannerBackdrop(x);
+    x.c.Paint(RoundRect(0, 0, x.W(), h, 0), Fill::Solid(kInk), 0.3f);
+    PaintIcon(x.c, x.st, "Flame", h * 0.05f, h * 0.05f, h * 0.9f);
+    const char* const numbers[] = {"4096", "2048", "8192"};
+    for (int i = 0; i < 3; ++i) DrawSub(x, x.st, numbers[i], h * 0.95f + i * b, y, b, b);
+    BannerFinish(x);
+}
+
+void HouseBannerLevels(Ctx& x) {
+    const float h = x.H(), cell = h * 0.72f, y = h * 0.1f;
+    BannerBackdrop(x);
+    for (int i = 0; i < 4; ++i) {
+        const float cx = h * 0.12f + i * cell * 1.08f;
+        DrawSub(x, x.st, i < 3 ? "LevelCell" : "LevelCellLocked", cx, y, cell, cell);
+        if (i == 3) continue;
+        const Coverage cov = x.kit.digits.Render(std::to_string(i + 1));
+        const Box target{cx + cell * 0.3f, y + cell * 0.25f, cx + cell * 0.7f, y + cell * 0.62f};
+        StampFit(x.c, cov, target.Shift(0, cell * 0.03f), WithAlpha(kInk, 0.35f));
+        StampFit(x.c, cov, target, kWhite);
+        for (int k = 0; k < 3; ++k)
+            PaintIcon(x.c, x.st, k < 3 - i ? "StarOn" : "StarOff", cx + cell * (0.12f + k * 0.27f),
+                      y + cell * 0.72f, cell * 0.26f);
+    }
+    BannerFinish(x);
+}
+
+void HouseBannerSkins(Ctx& x) {
+    const float h = x.H(), ph = h * 0.86f, pw = ph * 0.7f;
+    BannerBackdrop(x);
+    size_t i = 0;
+    for (const auto& [name, st] : x.kit.styles) {
+        const float px = h * 0.1f + i * pw * 0.82f, py = (i % 2 == 0 ? 0.04f : 0.1f) * h;
+        x.c.Soft(RoundRect(px + pw * 0.05f, py + ph * 0.05f, px + pw * 1.03f, py + ph * 1.03f,
+                           pw * 0.08f),
+                 {0, 0, 0, 0.35f}, pw * 0.08f);
+        DrawSub(x, st, "PreviewBoard", px, py, pw, ph);
+        ++i;
+    }
+    BannerFinish(x);
+}
+
 // Effect sprites are white where they should take the effect's colour.
 void Particle(Ctx& x) {
     const float s = std::min(x.W(), x.H()), cx = x.W() / 2, cy = x.H() / 2;
@@ -661,6 +730,10 @@ const std::map<std::string, Painter>& Painters() {
         {"HouseAdHard", HouseAdHard},
         {"HouseAdLevels", HouseAdLevels},
         {"HouseAdSkins", HouseAdSkins},
+        {"HouseBannerClassic", HouseBannerClassic},
+        {"HouseBannerHard", HouseBannerHard},
+        {"HouseBannerLevels", HouseBannerLevels},
+        {"HouseBannerSkins", HouseBannerSkins},
         {"Particle", Particle},
         {"Streak", Streak},
         {"HeartSmall", HeartSmall},
