@@ -104,12 +104,15 @@ void Words(Ctx& x, const std::string& text, Box target, RGBA col, RGBA under) {
             break;
         }
         case Shading::Bold: {
+            // Dark words would only smear into a dark stroke or shadow: they stand plain.
+            if (Luminance(col) < 0.3f) {
+                StampFit(x.c, cov, target, col);
+                break;
+            }
             // A stroke wide enough for Latin letters fills the strokes of Chinese ones, so
             // those get a hard offset shadow instead.
             if (HasWideCharacters(text)) {
-                // (Dark words would only smear into a dark shadow.)
-                if (Luminance(col) > 0.3f)
-                    StampFit(x.c, cov, target.Shift(h * 0.05f, h * 0.05f), x.st.outline);
+                StampFit(x.c, cov, target.Shift(h * 0.05f, h * 0.05f), x.st.outline);
                 StampFit(x.c, cov, target, col);
                 break;
             }
@@ -183,7 +186,8 @@ void LoadBarFrame(Ctx& x) {
     else
         PaintPlate(x.c, x.st, track, plate, x.st.panel, x.st.panelEdge, 11);
     const Shape well = BarWell(w, h);
-    x.c.Paint(well, Fill::Linear(WithAlpha(kInk, 0.45f), WithAlpha(kInk, 0.25f), 0, 0, 0, h));
+    const RGBA groove = Mix(kInk, x.st.panelEdge, 0.4f);
+    x.c.Paint(well, Fill::Linear(WithAlpha(groove, 0.5f), WithAlpha(groove, 0.3f), 0, 0, 0, h));
 }
 
 void LoadBarFill(Ctx& x) {
