@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "engine/Resources.h"
@@ -131,6 +132,29 @@ TEST(ArtSet, EveryFolderPreviewsEverySkinInThatSkinsLook) {
             EXPECT_GT(MeanDifference(own, them), 15) << other;
         }
     }
+}
+
+TEST(ArtSet, EveryPictureButTheTintableOnesIsPaintedInItsSkinsLook) {
+    // White effect sprites and the dimming layer are alike in every skin by design, and so
+    // is each skin's preview; everything else must come out of its own skin's style.
+    const std::set<std::string> alike = {"Glow", "Spark",    "Particle", "Streak",
+                                         "Ring", "Confetti", "Burst",    "Dim"};
+    const char* skins[] = {"DAY", "NIGHT", "Crop", "Crystal", "Flat"};
+    const json list = ReadJson(SourceDir() / "data/skins/pictures.json");
+    int compared = 0;
+    for (const json& p : list["pictures"]) {
+        const std::string name = p["name"];
+        if (alike.count(name) || name.rfind("SkinPreview_", 0) == 0) continue;
+        std::vector<render_test::Picture> pics;
+        for (const char* skin : skins)
+            pics.push_back(render_test::LoadPicture(AssetDir() / "UI" / skin / (name + ".png")));
+        for (size_t a = 0; a < pics.size(); ++a)
+            for (size_t b = a + 1; b < pics.size(); ++b)
+                EXPECT_GT(MeanDifference(pics[a], pics[b]), 1)
+                    << name << ": " << skins[a] << " vs " << skins[b];
+        ++compared;
+    }
+    EXPECT_GT(compared, 100);
 }
 
 TEST(ArtSet, TheSkinReadmeNamesEveryPicture) {

@@ -271,9 +271,8 @@ const std::map<std::string, Painter, std::less<>>& Painters() {
          }},
         {"Badge",
          [](Canvas& c, const Style& st, const U& u) {
-             c.Soft(Translate(u.C(0.5f, 0.5f, 0.42f), 0, 0.04f * u.s), {0, 0, 0, 0.3f},
-                    0.08f * u.s);
-             c.Paint(u.C(0.5f, 0.5f, 0.42f), Fill::Solid({1, 1, 1, 1}));
+             // The white rim takes the skin's look, so the dot belongs to its skin.
+             Glyph(c, st, u, u.C(0.5f, 0.5f, 0.42f), {1, 1, 1, 1});
              c.Paint(u.C(0.5f, 0.5f, 0.33f),
                      Fill::Linear(Shade(st.danger, 1.2f), Shade(st.danger, 0.85f), u.X(0.5f),
                                   u.Y(0.17f), u.X(0.5f), u.Y(0.83f)));

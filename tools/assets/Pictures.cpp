@@ -119,9 +119,24 @@ void Panel(Ctx& x) {
 }
 
 void Toast(Ctx& x) {
+    // The board sets its texts on this pill, so its face stays plain and dark in every skin
+    // (no gloss or grain under the letters); the skin shows in its edge, shadow and rim.
     const float h = x.H(), w = x.W();
-    const Shape pill = RoundRect(h * 0.1f, h * 0.1f, w - h * 0.1f, h * 0.86f, h);
-    x.c.Soft(Translate(pill, 0, h * 0.05f), {0, 0, 0, 0.3f}, h * 0.12f);
+    const Box plate{h * 0.1f, h * 0.1f, w - h * 0.1f, h * 0.86f};
+    const Shape pill = PlateShape(x.st, plate, h, Seed(x.pic.name));
+    switch (x.st.shading) {
+        case Shading::Bold:
+            x.c.Paint(Translate(Grow(pill, h * 0.04f), h * 0.05f, h * 0.05f),
+                      Fill::Solid(x.st.outline));
+            x.c.Paint(Grow(pill, h * 0.04f), Fill::Solid(x.st.outline));
+            break;
+        case Shading::Neon:
+            x.c.Glow(pill, x.st.accent, h * 0.1f, 0.7f);
+            break;
+        default:
+            x.c.Soft(Translate(pill, 0, h * 0.05f), {0, 0, 0, 0.3f}, h * 0.12f);
+            break;
+    }
     x.c.Paint(pill, Fill::Solid({0.08f, 0.08f, 0.12f, 0.82f}));
     x.c.Paint(Outline(Grow(pill, -h * 0.03f), h * 0.025f), Fill::Solid(x.st.accent), 0.7f);
 }
