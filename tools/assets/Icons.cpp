@@ -430,10 +430,12 @@ const std::map<std::string, Painter, std::less<>>& Painters() {
          }},
         {"HeartOff",
          [](Canvas& c, const Style& st, const U& u) {
-             // The hole is a smaller heart: the union's inner distances are too rough to
-             // shrink the outline evenly.
-             const U in{u.X(0.13f), u.Y(0.15f), u.s * 0.74f};
-             Glyph(c, st, u, Subtract(HeartShape(u), HeartShape(in)), st.starOff);
+             // A grey heart sunk in the middle, as if emptied. (Not a hole: the outlined
+             // looks grow the shape, and the rounded union's inside is not exact enough.)
+             const U in{u.X(0.15f), u.Y(0.17f), u.s * 0.70f};
+             Glyph(c, st, u, HeartShape(u), st.starOff);
+             c.Paint(HeartShape(in), Fill::Linear(Shade(st.starOff, 0.72f), Shade(st.starOff, 0.9f),
+                                                  u.X(0.5f), u.Y(0.25f), u.X(0.5f), u.Y(0.8f)));
          }},
         {"Skin",
          [](Canvas& c, const Style& st, const U& u) {
