@@ -112,10 +112,14 @@ void Panel(Ctx& x) {
     const float radius = std::min(x.st.uiRadius * side, 0.25f * 240);
     const Shape shape = PlateShape(x.st, f.plate, radius, Seed(x.pic.name));
     PaintPlate(x.c, x.st, shape, f.plate, x.st.panel, x.st.panelEdge, Seed(x.pic.name));
-    // A quiet inner frame gives the panel a finished edge in every look.
+    // A quiet inner frame gives the panel a finished edge in every look; the soft look's
+    // pale edge colour needs it stronger to show at all.
     const float inset = std::min(side * 0.035f, 18.0f);
     x.c.Paint(Outline(Grow(shape, -inset), std::max(2.0f, inset * 0.18f)),
-              Fill::Solid(x.st.panelEdge), x.st.shading == Shading::Neon ? 0.5f : 0.35f);
+              Fill::Solid(x.st.panelEdge),
+              x.st.shading == Shading::Neon   ? 0.5f
+              : x.st.shading == Shading::Soft ? 0.7f
+                                              : 0.35f);
 }
 
 void Toast(Ctx& x) {
