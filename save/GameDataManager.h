@@ -4,8 +4,9 @@
 // points (end or abandonment of a game, every pause change and quit of the app). A few
 // first-time flags and the mode/level choices are written the moment they change.
 //
-// Also the rules that change those values: coins, unlocks, skins, modes and levels, the
-// sinking speed and the stop item's timer.
+// Also the rules that change those values: coins and skins (save/Economy.cpp), modes,
+// levels, the sinking speed and the stop item's timer (save/Progression.cpp). What is stored
+// under which key is one table (save/GameDataKeys.cpp).
 #include <map>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@
 #include "core/MonoSingleton.h"
 #include "core/ValuePer.h"
 #include "save/SkinType.h"
+
+struct StoredValue;
 
 class GameDataManager : public Toolkit::MonoSingleton<GameDataManager> {
 public:
@@ -179,9 +182,19 @@ public:
     int m_isFirstTouch = 0;
     SkinType m_UseSkinType = SkinType::DAY;
 
+    // Every value kept between runs with a plain encoding: key, kind, default, field
+    // (save/GameDataKeys.cpp).
+    static const std::vector<StoredValue>& StoredValues();
+
 private:
-    void WriteBool(std::string_view key, bool v);
-    bool ReadBool(std::string_view key, bool def) const;
+    void ReadStored(const StoredValue& v);
+    void WriteStored(const StoredValue& v);
+    // Sets the field to 0 (false) and stores that.
+    void ResetStored(const StoredValue& v);
+    // Stores the field under its key in the table.
+    void WriteField(int GameDataManager::*field);
+    void WriteField(float GameDataManager::*field);
+    void WriteField(bool GameDataManager::*field);
 
     bool m_NewGamer = false;
     ::GameMode m_GameMode = ::GameMode::Classic;
