@@ -15,6 +15,7 @@
 #include "board/SiteFactoryManager.h"
 #include "core/DebugTool.h"
 #include "core/GameConstant.h"
+#include "engine/Binder.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
@@ -22,47 +23,9 @@
 #include "fx/TextTweener.h"
 #include "save/GameDataManager.h"
 
-namespace {
-
-eng::Node* FindNamed(eng::Node* root, const char* name) {
-    eng::Node* n = root ? (root->name() == name ? root : root->FindDeep(name)) : nullptr;
-    if (!n) DebugTool::WarnFormat("board layout: no element \"{0}\"", {name});
-    return n;
-}
-
-template <class T>
-T* ComponentOf(eng::Node* n) {
-    return n ? n->GetComponent<T>() : nullptr;
-}
-
-template <class T>
-T* AttachOnce(eng::Node* n) {
-    if (!n) return nullptr;
-    if (T* t = n->GetComponent<T>()) return t;
-    return n->AddComponent<T>();
-}
-
-}  // namespace
-
 void GamePlayManager::Bind(eng::Node* root) {
-    m_Content = FindNamed(root, kContent);
-    m_Canvas = FindNamed(root, kCanvas);
-    m_ContentRoot = FindNamed(root, kContentRoot);
-    m_Next = AttachOnce<Next>(FindNamed(root, kNext));
-    m_TextTweener = AttachOnce<TextTweener>(FindNamed(root, kHitText));
-    m_ScoreText = ComponentOf<eng::Text>(FindNamed(root, kScoreText));
-    m_MaxScoreText = ComponentOf<eng::Text>(FindNamed(root, kMaxScoreText));
-    m_newBest = FindNamed(root, kNewBest);
-    eng::Node* banner = FindNamed(root, kLevelBg);
-    m_levelBg = ComponentOf<eng::Image>(banner);
-    m_LevelUpText = ComponentOf<eng::Text>(FindNamed(root, kLevelUpText));
-    m_LevelUpTweenr = AttachOnce<TextTweener>(banner);
-    m_LevelUI = FindNamed(root, kLevelUI);
-    m_ClassicUI = FindNamed(root, kClassicUI);
-    m_MissionPos = FindNamed(root, kMissionPos);
-    m_MissionMerge = FindNamed(root, kMissionMerge);
-    m_MissionHave = FindNamed(root, kMissionHave);
-    m_NumberImage = ComponentOf<eng::Image>(FindNamed(root, kNumberImage));
+    eng::Binder binder(root, "board layout");
+    BindView(binder);
 }
 
 // --- set-up and restore -------------------------------------------------------------------
@@ -90,17 +53,11 @@ void GamePlayManager::RefreshInitInfo() {
     const GameMode mode = data->GameMode();
     // Hard mode is endless and scored like classic, so it shows the classic display: left
     // as it was, a hard game after a level game would show that level's mission.
-    if (mode == GameMode::Classic || mode == GameMode::Hard) {
-        if (m_LevelUI) m_LevelUI->SetActive(false);
-        if (m_ClassicUI) m_ClassicUI->SetActive(true);
-    } else if (mode == GameMode::Level) {
-        if (m_LevelUI) m_LevelUI->SetActive(true);
-        if (m_ClassicUI) m_ClassicUI->SetActive(false);
-        const Missiontype kind = GameLevelManger::Instance()->CurMission();
-        if (m_MissionPos) m_MissionPos->SetActive(kind == Missiontype::Position);
-        if (m_MissionMerge) m_MissionMerge->SetActive(kind == Missiontype::Mergenum);
-        if (m_MissionHave) m_MissionHave->SetActive(kind == Missiontype::Existnum);
+    if (mode == GameMode::Level) {
+        ShowModeDisplay(true, GameLevelManger::Instance()->CurMission());
         missionRefresh();
+    } else {
+        ShowModeDisplay(false, Missiontype::Position);
     }
     if (mode != GameMode::Level) {
         SetText(m_ScoreText, m_Score);
@@ -427,8 +384,4 @@ Brick* GamePlayManager::BrickAt(int column, int index) const {
     if (it == m_BricksDic.end() || index < 0 || index >= static_cast<int>(it->second.size()))
         return nullptr;
     return it->second[index];
-}
-
-void GamePlayManager::SetText(eng::Text* t, int value) {
-    if (t) t->SetText(std::to_string(value));
 }

@@ -3,13 +3,14 @@
 // shooting, merge resolution and scoring, the sinking board and the fail line, continues,
 // the level win, the mission display, and the set-up and restore of a game.
 //
-// Scene elements are found by name in the board layout (data/layouts/Board.json, names in
-// the k... constants below) when the service is bound to it.
+// What it shows is its BoardView: the board screen's elements, bound by name from the board
+// layout (board/BoardView.h).
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "board/BoardView.h"
 #include "board/GameState.h"
 #include "board/MergeRules.h"
 #include "core/MonoSingleton.h"
@@ -24,7 +25,7 @@ class Brick;
 class Next;
 class TextTweener;
 
-class GamePlayManager : public Toolkit::MonoSingleton<GamePlayManager> {
+class GamePlayManager : public Toolkit::MonoSingleton<GamePlayManager>, public BoardView {
 public:
     using BrickList = std::vector<Brick*>;
 
@@ -33,24 +34,6 @@ public:
     static constexpr int MaxValueScore = MergeRules::kMaxValueScore;
     static constexpr int GiveMoneyForCombineTimes = 15;
     static constexpr int AddgameTime = 60;
-
-    // Names of the elements in the board layout.
-    static constexpr const char* kContent = "m_Content";
-    static constexpr const char* kCanvas = "m_Canvas";
-    static constexpr const char* kContentRoot = "m_ContentRoot";
-    static constexpr const char* kNext = "m_Next";
-    static constexpr const char* kHitText = "m_TextTweener";
-    static constexpr const char* kScoreText = "m_ScoreText";
-    static constexpr const char* kMaxScoreText = "m_MaxScoreText";
-    static constexpr const char* kNewBest = "m_newBest";
-    static constexpr const char* kLevelBg = "m_levelBg";
-    static constexpr const char* kLevelUpText = "m_LevelUpText";
-    static constexpr const char* kLevelUI = "m_LevelUI";
-    static constexpr const char* kClassicUI = "m_ClassicUI";
-    static constexpr const char* kMissionPos = "m_MissionPos";
-    static constexpr const char* kMissionMerge = "m_MissionMerge";
-    static constexpr const char* kMissionHave = "m_MissionHave";
-    static constexpr const char* kNumberImage = "m_NumberImage";
 
     // Finds the scene elements under `root` and attaches the display components they need.
     // Missing elements are logged and left out; the game runs without them.
@@ -141,26 +124,6 @@ public:
     bool GameWin = false;
     int GetMoney = 0;
 
-    // --- scene elements (set by Bind) --------------------------------------------------
-    eng::Node* m_Content = nullptr;
-    eng::Node* m_Canvas = nullptr;
-    eng::Node* m_ContentRoot = nullptr;
-    eng::Node* m_Rect = nullptr;
-    Next* m_Next = nullptr;
-    TextTweener* m_TextTweener = nullptr;
-    eng::Text* m_ScoreText = nullptr;
-    eng::Text* m_MaxScoreText = nullptr;
-    eng::Node* m_newBest = nullptr;
-    eng::Image* m_levelBg = nullptr;
-    eng::Text* m_LevelUpText = nullptr;
-    TextTweener* m_LevelUpTweenr = nullptr;
-    eng::Node* m_LevelUI = nullptr;
-    eng::Node* m_ClassicUI = nullptr;
-    eng::Node* m_MissionPos = nullptr;
-    eng::Node* m_MissionMerge = nullptr;
-    eng::Node* m_MissionHave = nullptr;
-    eng::Image* m_NumberImage = nullptr;
-
 private:
     void AimInput();
     void CourseInput();
@@ -171,10 +134,8 @@ private:
     Brick* BrickAt(int column, int index) const;
     void SetMissionPicture(int number, bool onlyIfFound);
     void SetTargetText(int count);
-    eng::Text* ProgressText() const;
     void ContinueSink();
     void BonusSink();
-    static void SetText(eng::Text* t, int value);
 
     GameState m_State = GameState::None;
     std::map<int, BrickList> m_BricksDic;

@@ -14,29 +14,6 @@
 #include "save/ConfigeManager.h"
 #include "save/GameDataManager.h"
 
-namespace {
-
-// The number a picture stands for: its name is the number's text (the last part of its
-// resource path). -1 when the name is no number.
-int NumberOfPicture(const eng::Sprite& sprite) {
-    std::string_view name = sprite.name();
-    if (const size_t slash = name.find_last_of('/'); slash != std::string_view::npos)
-        name.remove_prefix(slash + 1);
-    return eng::ParseNumber<int>(name).value_or(-1);
-}
-
-eng::Text* ChildText(eng::Image* img, size_t i) {
-    if (!img) return nullptr;
-    eng::Node* c = img->node()->child(i);
-    return c ? c->GetComponent<eng::Text>() : nullptr;
-}
-
-}  // namespace
-
-eng::Text* GamePlayManager::ProgressText() const {
-    return ChildText(m_NumberImage, 0);
-}
-
 void GamePlayManager::SetMissionPicture(int number, bool onlyIfFound) {
     if (!m_NumberImage) return;
     eng::SpritePtr sp = ConfigeManager::Instance()->GetValueIcon(number);
@@ -47,12 +24,12 @@ void GamePlayManager::SetMissionPicture(int number, bool onlyIfFound) {
 }
 
 void GamePlayManager::SetTargetText(int count) {
-    SetText(ChildText(m_NumberImage, 2), count);
+    SetText(TargetText(), count);
 }
 
 void GamePlayManager::missionRefresh() {
     if (GameDataManager::Instance()->GameMode() != GameMode::Level) return;
-    if (!ChildText(m_NumberImage, 2)) return;
+    if (!TargetText()) return;
     const auto* level = GameLevelManger::Instance();
     const auto& mission = level->MissionData();
     switch (level->CurMission()) {

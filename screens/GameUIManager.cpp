@@ -88,7 +88,7 @@ void GameUIManager::OpenAchievementPanel(Callback callback, float) {
     Open(EUIWindow::Achievement, std::move(callback));
 }
 
-void GameUIManager::CloseCurrentPanel(Callback callback, float dealy) {
+void GameUIManager::CloseCurrentPanel(Callback callback, float) {
     for (EUIWindow w : kCloseOrder) {
         if (!IsUIState(w)) continue;
         SetShown(w, false);
