@@ -34,6 +34,7 @@ public:
     }
 
     Node* Build(const json& desc, Node* parent);
+    void ReadStylesOf(const json& file) { ReadStyles(file); }
 
 private:
     void Warn(const std::string& msg) const { log::Warn("layout " + stack_.back() + ": " + msg); }
@@ -47,9 +48,103 @@ private:
     void Transform(const json& desc, Node& n, const std::string& where);
     void Widgets(const json& desc, Node& n, const std::string& where);
 
+    // The node description with the styles it names merged under its own members.
+    json Styled(const json& desc, const std::string& where);
+    void ReadStyles(const json& file);
+
     Engine& engine_;
     std::vector<std::string> stack_;  // layout files being built, innermost last
+    // Named partial descriptions ("styles" of the files read so far); a later file's style
+    // of the same name replaces an earlier one while its nodes are built.
+    std::vector<std::pair<std::string, json>> styles_;
 };
+
+// `over`'s members replace `base`'s; objects (a "text" section, say) merge member by member,
+// so a node can change one property of a style's text and keep the rest.
+void MergeInto(json& base, const json& over) {
+    for (auto& [key, value] : over.items()) {
+        auto it = base.find(key);
+        if (it != base.end() && it->is_object() && value.is_object())
+            MergeInto(*it, value);
+        else
+            base[key] = value;
+    }
+}
+
+void Builder::ReadStyles(const json& file) {
+    // "import": style files whose "styles" this file uses (shared looks of every screen).
+    if (auto imp = file.find("import"); imp != file.end()) {
+        std::vector<std::string> paths;
+        if (imp->is_string()) paths.push_back(imp->get<std::string>());
+        if (imp->is_array())
+            for (const json& p : *imp)
+                if (p.is_string()) paths.push_back(p.get<std::string>());
+        if (paths.empty()) Warn("\"import\" names no style file; ignored");
+        for (const std::string& path : paths) {
+            if (std::find(stack_.begin(), stack_.end(), path) != stack_.end() ||
+                stack_.size() >= kMaxIncludeDepth) {
+                Warn("style file \"" + path + "\" imported in a loop or too deeply; ignored");
+                continue;
+            }
+            auto text = engine_.resources().LoadText(path);
+            json styles = text ? json::parse(*text, nullptr, false, true) : json();
+            if (!styles.is_object()) {
+                Warn("style file \"" + path + "\" missing or not a JSON object; ignored");
+                continue;
+            }
+            stack_.push_back(path);
+            ReadStyles(styles);
+            stack_.pop_back();
+        }
+    }
+    auto it = file.find("styles");
+    if (it == file.end()) return;
+    if (!it->is_object()) {
+        Warn("\"styles\" is not an object; ignored");
+        return;
+    }
+    for (auto& [name, style] : it->items()) {
+        if (!style.is_object()) {
+            Warn("style \"" + name + "\" is not an object; ignored");
+            continue;
+        }
+        styles_.emplace_back(name, style);
+    }
+}
+
+json Builder::Styled(const json& desc, const std::string& where) {
+    auto it = desc.find("style");
+    if (it == desc.end()) return desc;
+    std::vector<std::string> names;
+    if (it->is_string()) {
+        names.push_back(it->get<std::string>());
+    } else if (it->is_array()) {
+        for (const json& n : *it)
+            if (n.is_string()) names.push_back(n.get<std::string>());
+    } else {
+        Warn(where + ": \"style\" is neither a name nor a list of names; ignored");
+        return desc;
+    }
+    json out = json::object();
+    for (const std::string& name : names) {
+        auto s = std::find_if(styles_.rbegin(), styles_.rend(),
+                              [&](const auto& e) { return e.first == name; });
+        if (s == styles_.rend()) {
+            Warn(where + ": no style \"" + name + "\"; ignored");
+            continue;
+        }
+        MergeInto(out, s->second);
+    }
+    for (auto& [key, value] : desc.items())
+        if (key != "style") {
+            auto o = out.find(key);
+            if (o != out.end() && o->is_object() && value.is_object())
+                MergeInto(*o, value);
+            else
+                out[key] = value;
+        }
+    return out;
+}
 
 std::optional<float> Builder::Number(const json& obj, const char* key, const std::string& where) {
     auto it = obj.find(key);
@@ -163,8 +258,10 @@ std::optional<json> Builder::Include(const json& desc) {
             inc[key] = value;
         }
     }
-    // The included file's own "include" (if any) is resolved when the result is built.
+    // The included file's own "include" (if any) is resolved when the result is built; its
+    // styles are there for its nodes (and, after them, for the including file's).
     stack_.push_back(path);
+    ReadStyles(inc);
     return inc;
 }
 
@@ -264,12 +361,14 @@ Node* Builder::Build(const json& descIn, Node* parent) {
         Warn("a node description is not an object; skipped");
         return nullptr;
     }
+    const size_t styleMark = styles_.size();
     if (auto merged = Include(descIn)) {
         Node* n = Build(*merged, parent);
         stack_.pop_back();
+        styles_.resize(styleMark);  // an included file's styles are its own
         return n;
     }
-    const json& desc = descIn;
+    const json desc = Styled(descIn, "a node");
 
     std::string name = "Node";
     if (auto it = desc.find("name"); it != desc.end()) {
@@ -286,9 +385,10 @@ Node* Builder::Build(const json& descIn, Node* parent) {
     const bool active = Bool(desc, "active", where).value_or(true);
     if (isTemplate || !active) n->SetActive(false);
 
-    static const char* const kKnown[] = {
-        "name",  "active", "template", "include", "pos",   "scale",  "rot",       "size",
-        "pivot", "image",  "text",     "button",  "group", "scroll", "particles", "children"};
+    static const char* const kKnown[] = {"name",     "active", "template", "include", "pos",
+                                         "scale",    "rot",    "size",     "pivot",   "image",
+                                         "text",     "button", "group",    "scroll",  "particles",
+                                         "children", "styles", "style",    "data",    "import"};
     for (auto& [key, value] : desc.items()) {
         (void)value;
         if (std::none_of(std::begin(kKnown), std::end(kKnown),
@@ -298,6 +398,7 @@ Node* Builder::Build(const json& descIn, Node* parent) {
 
     Transform(desc, *n, where);
     Widgets(desc, *n, where);
+    if (auto it = desc.find("data"); it != desc.end()) n->SetLayoutData(it->dump());
 
     if (auto it = desc.find("children"); it != desc.end()) {
         if (!it->is_array()) {
@@ -327,7 +428,9 @@ Node* LoadLayout(Engine& engine, std::string_view resourcePath, Node* parent) {
         log::Error("layout " + path + ": the top level is not an object");
         return nullptr;
     }
-    return Builder(engine, path).Build(desc, parent);
+    Builder builder(engine, path);
+    builder.ReadStylesOf(desc);
+    return builder.Build(desc, parent);
 }
 
 Node* BuildNode(Engine& engine, const nlohmann::json& desc, Node* parent) {

@@ -22,9 +22,17 @@
 //     "scroll": {"content": "Content"},
 //     "particles": {"duration": 1, "loop": false, "color": ...},
 //     "children": [ node, ... ],
-//     "include": "layouts/Other"      builds that layout file here; the other members of
-//   }                                 this object override its top node's ("children" are
+//     "include": "layouts/Other",     builds that layout file here; the other members of
+//                                     this object override its top node's ("children" are
 //                                     added after the included ones)
+//     "style": "Name" or ["A", "B"],  the named styles' members first, this node's over them
+//                                     (sections such as "text" merge member by member)
+//     "data": { ... }                 settings for the node's components (Node::layoutData)
+//   }
+//
+// A file's top object may also hold "styles": {"Name": {partial node}, ...} and
+// "import": "layouts/Styles" (or a list): style files whose "styles" its nodes may use. An
+// included file's styles serve its own nodes only.
 //
 // Colour arrays are 0..1 and may leave out alpha. An image without "size" takes its sprite's
 // pixel size. A sprite that cannot be found leaves a plain coloured rectangle. Widgets are

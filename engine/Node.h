@@ -27,6 +27,10 @@ public:
     Node& operator=(const Node&) = delete;
 
     const std::string& name() const { return name_; }
+    // The "data" member of the node's layout description as JSON text (empty when it had
+    // none): settings a component on the node reads when it sets itself up.
+    const std::string& layoutData() const { return layoutData_; }
+    void SetLayoutData(std::string data) { layoutData_ = std::move(data); }
     void SetName(std::string name) { name_ = std::move(name); }
     Scene* scene() const { return scene_; }
     // Unique for the life of the scene; never reused.
@@ -143,6 +147,7 @@ private:
     Affine WorldMatrix() const;
 
     std::string name_;
+    std::string layoutData_;
     Scene* scene_;
     uint64_t id_;
     Node* parent_ = nullptr;

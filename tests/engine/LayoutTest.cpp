@@ -170,6 +170,43 @@ TEST_F(Layout, BuildsNodesWidgetsTemplatesAndIncludes) {
     EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
+TEST_F(Layout, StylesImportsAndNodeData) {
+    Write("layouts/Styles.json", R"({"styles": {
+        "Caption": {"size": [200, 40], "text": {"size": 30, "color": "#112233", "bold": true}},
+        "Wide": {"size": [400, 40]}
+    }})");
+    Write("layouts/Part.json", R"({
+        "name": "Part", "styles": {"Caption": {"text": {"size": 12}}},
+        "children": [{"name": "Inner", "style": "Caption", "text": {"text": "in"}}]
+    })");
+    Write("layouts/Panel.json", R"({
+        "name": "Panel", "import": "layouts/Styles",
+        "children": [
+            {"name": "A", "style": "Caption", "text": {"text": "a", "size": 40}},
+            {"name": "B", "style": ["Caption", "Wide"], "text": {"text": "b"}},
+            {"include": "layouts/Part"},
+            {"name": "C", "style": "Caption", "data": {"move": [1, 2]}},
+            {"name": "D", "style": "Nope"}
+        ]
+    })");
+    Node* top = eng::LoadLayout(*engine, "layouts/Panel");
+    ASSERT_NE(top, nullptr);
+    auto text = [&](const char* path) { return top->Find(path)->GetComponent<eng::Text>(); };
+    // The node's own members win, one property at a time.
+    EXPECT_EQ(text("A")->fontSize(), 40);
+    EXPECT_TRUE(text("A")->bold());
+    EXPECT_EQ(top->Find("A")->size(), eng::Vec2(200, 40));
+    // Later styles of a list win over earlier ones.
+    EXPECT_EQ(top->Find("B")->size(), eng::Vec2(400, 40));
+    EXPECT_EQ(text("B")->fontSize(), 30);
+    // An included file's style of the same name serves its own nodes only.
+    EXPECT_EQ(text("Part/Inner")->fontSize(), 12);
+    EXPECT_EQ(text("C")->fontSize(), 30);
+    EXPECT_EQ(top->Find("C")->layoutData(), R"({"move":[1,2]})");
+    EXPECT_TRUE(top->Find("A")->layoutData().empty());
+    EXPECT_TRUE(Logged("no style \"Nope\""));
+}
+
 TEST_F(Layout, MalformedPartsAreSkippedAndLogged) {
     Write("layouts/Loop.json", R"({"name": "Loop", "include": "layouts/Loop"})");
     Write("layouts/Bad.json", R"({
