@@ -215,8 +215,8 @@ const Option kOptions[] = {
     {"--start", nullptr, "--start MODE",
      "once start-up is done, go straight into a game: classic, hard,\n"
      "level:N (as the mode buttons and the level list would) or resume\n"
-     "(the game left in the middle, else classic; what a window run\n"
-     "without --start, --script or --replay does)",
+     "(the game left in the middle, else classic); without it the game\n"
+     "waits at home or at the resume prompt",
      [](CliOptions& o, const std::string& v, std::string& error) {
          if (!ParseStartRequest(v, o.start))
              return Refuse(

@@ -97,13 +97,9 @@ private:
 
 class Session : public ScriptHost {
 public:
-    explicit Session(const CliOptions& o) : opt_(o) {
-        // A player who just opens the window gets a game: until the home panel exists, the
-        // one left in the middle or else a new classic game.
-        if (!opt_.headless && opt_.start.mode == StartRequest::Mode::None &&
-            opt_.scriptPath.empty() && opt_.replayPath.empty())
-            opt_.start = {StartRequest::Mode::Resume, 0};
-    }
+    // A player who just opens the window meets the loading screen, then home or the prompt
+    // to resume the game left in the middle, and chooses there.
+    explicit Session(const CliOptions& o) : opt_(o) {}
 
     int Run() {
         std::string error;
@@ -196,6 +192,9 @@ public:
         eng::Node* host = engine_->scene().CreateNode("Autoplay");
         autoplayer_ = host->AddComponent<Autoplayer>();
         autoplayer_->SetEnabled(opt_.autoplay || header_.autoplay);
+        // At home the player presses the mode it was started in.
+        autoplayer_->SetHomeButton(
+            header_.start.mode == StartRequest::Mode::Hard ? "HardButton" : "ClassicButton");
         // Replaying an autoplayed run, the player watches: the recorded input plays.
         if (opt_.replayPath.empty()) {
             autoplayer_->SetPointerSink(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "board/Brick.h"
 #include "board/GameLevelManger.h"
@@ -34,6 +35,7 @@ constexpr const char* kGoOnButtons[] = {
     "PopContinue",     // resume prompt: continue the stored game
 };
 constexpr const char* kGameOverButtons[] = {
+    "GradeLater",     // the rating prompt over the result: later
     "RestartButton",  // game over panel
 };
 constexpr const char* kContinueOfferButtons[] = {
@@ -183,10 +185,16 @@ void Autoplayer::Update(float dt) {
             if (!restart_ || stateTime_ < kPanelSeconds) return;
             for (const char* name : kGameOverButtons) {
                 if (TapButtonNamed(name)) {
-                    ++games_;
+                    if (std::string_view(name) == "RestartButton") ++games_;
                     break;
                 }
             }
+            stateTime_ = 0;
+            return;
+        case GameState::None:
+            // Home, or the loading screen before it: the mode the player came for.
+            if (homeButton_.empty() || stateTime_ < kPanelSeconds) return;
+            TapButtonNamed(homeButton_.c_str());
             stateTime_ = 0;
             return;
         default:

@@ -8,6 +8,7 @@
 // panels a player meets, and aims with AutoplayBrain (board/AutoplayBrain.h).
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "board/AutoplayBrain.h"
 #include "engine/Component.h"
@@ -26,6 +27,9 @@ public:
     // Whether the player starts a new game from the game-over screen (soak tests) or stops
     // there (level checks).
     void SetRestartAfterGameOver(bool on) { restart_ = on; }
+    // The home panel's button the player presses to start a game (its node name); empty:
+    // the player waits at home.
+    void SetHomeButton(std::string name) { homeButton_ = std::move(name); }
 
     uint64_t shots() const { return shots_; }
     uint64_t games() const { return games_; }
@@ -42,6 +46,7 @@ private:
     AutoplayView ReadView() const;
 
     PointerSink sink_;
+    std::string homeButton_ = "ClassicButton";
     AutoplayBrain brain_;
     float think_ = 0.2f;
     bool restart_ = true;

@@ -1,61 +1,446 @@
 #include "flow/GameManager.h"
 
+#include <string>
+
+#include "board/GameLevelManger.h"
 #include "board/GamePlayManager.h"
+#include "board/ItemManager.h"
+#include "core/GameConstant.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "save/ConfigeManager.h"
 #include "save/GameDataManager.h"
 #include "screens/GameUIManager.h"
 
-void GameManager::GameOver() {
-    ++m_Asked.gameOvers;
-    // The game has ended: its score may be the best, and the board is not kept.
-    if (GamePlayManager::HasInstance() && GameDataManager::HasInstance())
-        GameDataManager::Instance()->SaveDataForGameOver(GamePlayManager::Instance()->Score(), 2);
-}
-
-void GameManager::StopCourse() {
-    ++m_Asked.stopCourses;
-    GameUIManager::Instance()->StopCourse();
-}
-
-void GameManager::CompleteCourse() {
-    ++m_Asked.completeCourses;
-    auto* data = GameDataManager::Instance();
-    if (data->GameMode() != GameMode::Classic) return;
-    if (data->ProcessFirstShoot()) data->GAFirstShoot();
-    data->CompleteCourse();
-    GameUIManager::Instance()->StopCourse();
-}
-
-void GameManager::UseSkin(SkinType type, bool awake) {
-    m_Type = type;
-    m_Asked.useSkins.emplace_back(type, awake);
-}
-
-void GameManager::UnlockSkin(SkinType type, int price) {
-    m_Asked.unlockSkins.emplace_back(type, price);
-}
-
 namespace {
 
-void SaveForLifecycle() {
-    if (!GamePlayManager::HasInstance() || !GameDataManager::HasInstance()) return;
-    auto* play = GamePlayManager::Instance();
-    auto* data = GameDataManager::Instance();
-    const GameState s = play->State();
-    if (s != GameState::GameOver && s != GameState::ContinueWait && s != GameState::None &&
-        !data->IsLevelCourse()) {
-        data->SaveDataForAppPause(play->Score());
-    } else {
-        data->SaveDataForGameOver(0, 2);
+GamePlayManager* Play() {
+    return GamePlayManager::Instance();
+}
+GameDataManager* Data() {
+    return GameDataManager::Instance();
+}
+GameUIManager* UI() {
+    return GameUIManager::Instance();
+}
+GAEvent* Ads() {
+    return GAEvent::Instance();
+}
+
+// Every picture of the scene takes the picture of the same name in the skin now in use.
+void ReskinScene(eng::Node& n) {
+    auto* config = ConfigeManager::Instance();
+    for (const auto& c : n.components()) {
+        auto* img = dynamic_cast<eng::Image*>(c.get());
+        if (!img || !img->sprite()) continue;
+        std::string_view name = img->sprite()->name();
+        if (auto slash = name.rfind('/'); slash != std::string_view::npos)
+            name.remove_prefix(slash + 1);
+        if (name.empty()) continue;
+        if (eng::SpritePtr sp = config->GetSpriteByName(name)) img->SetSprite(std::move(sp));
+    }
+    for (const auto& child : n.children()) ReskinScene(*child);
+}
+
+const char* VideoName(GAEvent::EAdName type) {
+    switch (type) {
+        case GAEvent::EAdName::test:
+            return "test";
+        case GAEvent::EAdName::overVideo:
+            return "overVideo";
+        case GAEvent::EAdName::doubleVideo:
+            return "doubleVideo";
+        default:
+            return "unknow";
     }
 }
 
 }  // namespace
 
+// --- start-up ----------------------------------------------------------------------------
+
+void GameManager::StartServices() {
+    eng::Engine& engine = eng::Current();
+    engine.input().SetMultiTouch(false);
+    engine.SetTargetFrameRate(GameConstant::LowLevelFrameRate);
+    ConfigeManager::Instance()->Init();
+    Data()->Init();
+    GameLevelManger::Instance()->Init();
+    ItemManager::Instance()->Init();
+    Play()->Init();
+    UI()->Init();
+    auto* data = Data();
+    if (data->ProcessOpen()) {
+        data->GAOpen();
+        if (data->MaxScore() <= 0) data->NewGamer(true);
+    }
+}
+
+void GameManager::Start() {
+    UI()->changeColor(Data()->UseSkinType());
+    UI()->ShowLoad(
+        [] {
+            if (Data()->BrickCount() > 0) Play()->Show();
+        },
+        [this] {
+            UseSkin(Data()->UseSkinType(), true);
+            m_Resume = true;
+            if (Data()->BrickCount() > 0) {
+                Play()->GamePause();
+                UI()->OpenPopPanel(nullptr, 0);
+                return;
+            }
+            Play()->Hide();
+            UI()->OpenHomePanel(
+                [this] {
+                    if (Data()->Course()) FullScreenAd(EAdName::open);
+                },
+                0);
+        });
+}
+
+void GameManager::Update(float) {
+    auto* data = Data();
+    if (data->m_isFirstTouch == 0 && eng::Current().input().released()) data->GAFirstTouch();
+}
+
+void GameManager::FullScreenAd(EAdName placement) {
+    auto action = [this, placement] {
+        UI()->ShowLoading([placement] { Ads()->ShowBigAd(placement); }, 0);
+        m_ShowAd = true;
+    };
+    switch (placement) {
+        case EAdName::open:
+            Ads()->ShowOpenAd(action, nullptr);
+            break;
+        case EAdName::resume:
+            Ads()->ShowResumeAd(action, nullptr);
+            break;
+        case EAdName::pause:
+            Ads()->ShowPauseAd(action, nullptr);
+            break;
+        case EAdName::end:
+            Ads()->ShowBigEndAd(action, nullptr);
+            break;
+        default:
+            break;
+    }
+}
+
+// --- the player's choices --------------------------------------------------------------
+
+void GameManager::GameStart(int mode) {
+    Data()->GameModeInit(static_cast<GameMode>(mode));
+    Play()->Show();
+    Play()->RefreshInitInfo();
+    UI()->CloseCurrentPanel([] { Play()->GameStartForWait(); }, 0);
+}
+
+void GameManager::GamePlay() {
+    Play()->Show();
+    UI()->CloseCurrentPanel([] { Play()->GamePlay(); }, 0);
+}
+
+void GameManager::GameRestart() {
+    auto* data = Data();
+    data->SaveDataForGameOver(0, 2);
+    if (!data->Course()) data->CompleteCourse();
+    if (data->GameMode() == ::GameMode::Level) data->InitCurLevelData();
+    Play()->Show();
+    Play()->RefreshInitInfo();
+    UI()->CloseCurrentPanel([] { Play()->GameStartForWait(); }, 0);
+}
+
+void GameManager::GameHome() {
+    UI()->CloseCurrentPanel([] { UI()->OpenHomePanel(nullptr, 0); }, 0);
+    Play()->GameHome();
+}
+
+void GameManager::GameOver() {
+    const int score = Play()->Score();
+    Data()->SaveDataForGameOver(score, 2);
+    Grade();
+    UI()->OpenGameOverPanel(
+        [this] {
+            Play()->Hide();
+            FullScreenAd(EAdName::end);
+        },
+        0);
+    Ads()->SubmitScore(score);
+}
+
+bool GameManager::Grade() {
+    auto* data = Data();
+    if (!data->Grade() && data->GradeTimer() > 0 && data->GradeTimer() % 5 == 0)
+        UI()->OpenGradlePanel(nullptr, 0);
+    return false;
+}
+
+void GameManager::GradeGame(int starCount) {
+    Data()->GradeIt();
+    if (starCount < 4) {
+        UI()->CloseGradlePanel(nullptr, 0);
+    } else {
+        UI()->CloseGradlePanel([] { Ads()->OpenUrl(); }, 0);
+    }
+}
+
+void GameManager::ContinueToGameOver() {
+    Play()->StateToGameOver();
+    // With no panel up the close has nothing to wait for and would drop the game's end;
+    // the game must end all the same.
+    if (!UI()->UIState()) {
+        GameOver();
+        return;
+    }
+    UI()->CloseCurrentPanel([this] { GameOver(); }, 0);
+}
+
+void GameManager::PopGameHome() {
+    Data()->SaveDataForGameOver(0, 2);
+    Play()->GameHome();
+    UI()->CloseCurrentPanel(nullptr, 0);
+    Play()->Hide();
+    UI()->OpenHomePanel([this] { FullScreenAd(EAdName::open); }, 0);
+}
+
+void GameManager::PopContinueGame() {
+    Play()->GameStartForWait();
+    UI()->CloseCurrentPanel([this] { FullScreenAd(EAdName::open); }, 0);
+}
+
+void GameManager::PopNewGame() {
+    auto* data = Data();
+    data->SaveDataForGameOver(0, 2);
+    if (data->GameMode() == ::GameMode::Level) data->InitCurLevelData();
+    Play()->Show();
+    Play()->RefreshInitInfo();
+    Play()->GameStartForWait();
+    UI()->CloseCurrentPanel([this] { FullScreenAd(EAdName::open); }, 0);
+}
+
+void GameManager::AchievementContinue() {
+    Play()->GameStartForWait();
+    UI()->CloseCurrentPanel([this] { FullScreenAd(EAdName::end); }, 0);
+}
+
+void GameManager::UseSkin(SkinType type, bool awake) {
+    if (type != m_Type || awake) {
+        m_Type = type;
+        if (Data()->UseSkin(type)) {
+            ReskinScene(eng::Current().scene().root());
+            UI()->changeColor(type);
+        }
+    }
+    UI()->ClearSkinState();
+    UI()->CloseStorePanel(nullptr, 0);
+}
+
+void GameManager::UnlockSkin(SkinType type, int price) {
+    if (Data()->UnlockSkin(type, price)) {
+        UI()->UnlockSkin(type);
+        UseSkin(type, false);
+        return;
+    }
+    UI()->OpenPurchasePanel(nullptr, 0);
+    UI()->ClearSkinState();
+}
+
+void GameManager::GameShare() {
+    Ads()->Share(Play()->Score());
+}
+
+void GameManager::GameRank() {
+    Ads()->ShowGameCenter();
+    m_OpenRank = true;
+}
+
+void GameManager::PauseRank() {
+    GameRank();
+}
+
+void GameManager::CompleteCourse() {
+    auto* data = Data();
+    if (data->GameMode() != ::GameMode::Classic) return;
+    if (data->ProcessFirstShoot()) data->GAFirstShoot();
+    data->CompleteCourse();
+    UI()->StopCourse();
+}
+
+void GameManager::StopCourse() {
+    UI()->StopCourse();
+}
+
+// --- pause, continue, videos -----------------------------------------------------------
+
+void GameManager::OnclickGamePause() {
+    if (UI()->UIState() || Play()->State() == GameState::LevelAnim) return;
+    UI()->OpenPasuePanel(
+        [this] {
+            Play()->Hide();
+            OpenPauseAd();
+        },
+        0);
+    Play()->GamePause();
+}
+
+void GameManager::OpenPauseAd() {
+    FullScreenAd(EAdName::pause);
+}
+
+void GameManager::PauseContinue() {
+    GamePlay();
+}
+
+void GameManager::PuaseHome() {
+    Play()->GameHome();
+    Data()->SaveDataForGameOver(0, 2);
+    UI()->CloseCurrentPanel(nullptr, 0);
+    UI()->OpenHomePanel(nullptr, 0.4f);
+}
+
+void GameManager::ContinueGame() {
+    UI()->CloseCurrentPanel(
+        [] {
+            Play()->ContinueGame();
+            Play()->AddGameTime();
+        },
+        0);
+}
+
+void GameManager::OpenContinuePanel() {
+    Play()->WaitGameContinue();
+    ConfigeManager::Instance()->CaptureScreenshot([] { UI()->OpenContinuePanel(nullptr, 0); });
+}
+
+void GameManager::WatchADtoContinueGame() {
+    ShowVideo(EAdName::test);
+}
+
+void GameManager::ShowVideo(EAdName type) {
+    UI()->ShowLoading(
+        [this, type] {
+            Ads()->ShowVideo();
+            m_ShowAd = true;
+            m_showVideoType = type;
+        },
+        0);
+}
+
+bool GameManager::GameOverWatch() {
+    if (!Ads()->FetchVideo()) return false;
+    ShowVideo(EAdName::overVideo);
+    return true;
+}
+
+void GameManager::GameOvertoWatch() {
+    ShowVideo(EAdName::overVideo);
+}
+
+void GameManager::OnClickOpenWatch() {
+    if (!GameOverWatch()) UI()->OpenGameOverWatch(true, nullptr, 0, nullptr);
+}
+
+void GameManager::RewardVideoEnd(bool state) {
+    if (state)
+        ContinueGame();
+    else
+        ContinueToGameOver();
+}
+
+void GameManager::RewardVideoGetMoney(bool state) {
+    if (state) {
+        Data()->AddWatchCoinVideoTimes();
+        Data()->AddMoney(WatchVideoMoney);
+        UI()->ShowGameOverMoneyAnim();
+    }
+    UI()->CloseGameOverWatch(nullptr, 0);
+}
+
+void GameManager::BigVideoEnd(bool) {
+    Ads()->ResetTimer();
+    m_ShowAd = false;
+    Data()->m_process_cover = true;
+}
+
+void GameManager::GameAudio() {
+    Data()->AudioState(true);
+    UI()->RefreshCurrentPanel();
+}
+
+void GameManager::GameNoAudio() {
+    Data()->AudioState(false);
+    UI()->RefreshCurrentPanel();
+}
+
+void GameManager::GamePhoneShake() {
+    Data()->PhoneShakeState(true);
+    UI()->RefreshCurrentPanel();
+}
+
+void GameManager::GameNOPhoneShake() {
+    Data()->PhoneShakeState(false);
+    UI()->RefreshCurrentPanel();
+}
+
+// --- app lifecycle ---------------------------------------------------------------------
+
+void GameManager::OnApplicationFocus(bool focused) {
+    if (!focused) return;
+    eng::log::Info("app: focus gained");
+    if (m_ShowAd) {
+        if (m_showVideoType != EAdName::unknow) {
+            eng::log::Info(std::string("开始计时检查奖励回调 ") + VideoName(m_showVideoType));
+            m_isCallback = 1;
+            eng::RoutineRunner& routines = eng::Current().routines();
+            if (m_Check != 0) routines.Stop(m_Check);
+            m_Check = routines.Start(checkCallBack(), this);
+        }
+    } else if (m_Resume && !m_OpenRank && !UI()->IsUIState(EUIWindow::Pop)) {
+        // Back in the app the player takes up the game with a touch. Only a board at rest
+        // waits: one in the middle of a shot or a merge finishes it first.
+        if (!UI()->UIState() && Data()->GameMode() != ::GameMode::Level &&
+            Play()->State() == GameState::Handle)
+            Play()->GameStartForWait();
+        FullScreenAd(EAdName::resume);
+    }
+    m_OpenRank = false;
+}
+
+eng::Routine GameManager::checkCallBack() {
+    co_await eng::WaitSeconds{3};
+    m_Check = 0;
+    if (m_isCallback == 1) {
+        m_isCallback = 0;
+        if (m_showVideoType == EAdName::test)
+            ContinueToGameOver();
+        else if (m_showVideoType == EAdName::overVideo)
+            RewardVideoGetMoney(false);
+        m_showVideoType = EAdName::unknow;
+    } else if (m_isCallback == 2) {
+        eng::log::Info("GameManager.checkCallBack 调用了回调");
+        m_isCallback = 0;
+    }
+}
+
+void GameManager::SaveForLifecycle(const char* marker) {
+    eng::log::Info(marker);
+    if (!GamePlayManager::HasInstance() || !GameDataManager::HasInstance()) return;
+    const GameState s = Play()->State();
+    if (s != GameState::GameOver && s != GameState::ContinueWait && s != GameState::None &&
+        !Data()->IsLevelCourse()) {
+        Data()->SaveDataForAppPause(Play()->Score());
+    } else if (m_Resume) {
+        Data()->SaveDataForGameOver(0, 2);
+    }
+}
+
 void GameManager::OnApplicationPause(bool paused) {
-    (void)paused;
-    SaveForLifecycle();
+    SaveForLifecycle(paused ? "app: paused" : "app: resumed");
 }
 
 void GameManager::OnApplicationQuit() {
-    SaveForLifecycle();
+    SaveForLifecycle("app: quit");
 }

@@ -1,39 +1,88 @@
 #pragma once
-// STAND-IN for the game controller until it is built. CompleteCourse does what the
-// first-game tutorial needs (the flags of the saved state and the tutorial panel) and GameOver
-// saves the ended game; the operations count what they were asked (`m_Asked`), so that the
-// callers can be tested.
-#include <utility>
-#include <vector>
-
+// The game controller: it brings the services up in their order at start-up, shows the
+// loading screen and then the home panel or the resume prompt, and carries out the player's
+// top-level choices (start, restart, home, pause, continue, the resume prompt's answers,
+// rating, skins, share, leaderboard), the rewarded videos' results and the app going to the
+// background. It owns no game rules: it calls the play service, the screen manager, the
+// saved state, the skin resources and the ad bridge.
+#include "ads/GAEvent.h"
 #include "core/MonoSingleton.h"
+#include "engine/Routine.h"
 #include "save/SkinType.h"
 
 class GameManager : public Toolkit::MonoSingleton<GameManager> {
 public:
-    void GameOver();
-    void StopCourse();
-    void CompleteCourse();
+    using EAdName = GAEvent::EAdName;
 
-    // App pause changes and quit keep an unfinished game for the next start (the stand-in
-    // has no loading screen, so start-up counts as finished from the first frame).
+    // The creation stage: multi-touch off, 30 frames a second, every service's set-up in
+    // order, the first launch recorded. The scene is built first, then this runs once.
+    void StartServices();
+    // The first-run stage, on the controller's first frame: colours, then the loading screen.
+    void Start() override;
+    void Update(float dt) override;
+
+    // --- the player's choices ---------------------------------------------------------
+    void GameStart(int mode);
+    void GamePlay();
+    void GameRestart();
+    void GameHome();
+    void GameOver();
+    void ContinueToGameOver();
+    void PopGameHome();
+    void PopContinueGame();
+    void PopNewGame();
+    void AchievementContinue();
+    bool Grade();
+    void GradeGame(int starCount);
+    void UseSkin(SkinType type, bool awake);
+    void UnlockSkin(SkinType type, int price);
+    void GameShare();
+    void GameRank();
+    void PauseRank();
+    void CompleteCourse();
+    void StopCourse();
+
+    // --- pause, continue, videos --------------------------------------------------------
+    void OnclickGamePause();
+    void OpenPauseAd();
+    void PauseContinue();
+    void PuaseHome();
+    void ContinueGame();
+    void OpenContinuePanel();
+    void WatchADtoContinueGame();
+    void ShowVideo(EAdName type);
+    bool GameOverWatch();
+    void GameOvertoWatch();
+    void OnClickOpenWatch();
+    void RewardVideoEnd(bool state);
+    void RewardVideoGetMoney(bool state);
+    void BigVideoEnd(bool state);
+    void GameAudio();
+    void GameNoAudio();
+    void GamePhoneShake();
+    void GameNOPhoneShake();
+
+    // --- app lifecycle ------------------------------------------------------------------
+    void OnApplicationFocus(bool focused) override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
-    // Records the skin in `m_Type`; applies nothing yet.
-    void UseSkin(SkinType type, bool awake);
-    // Recorded only.
-    void UnlockSkin(SkinType type, int price);
+    EAdName VideoType() const { return m_showVideoType; }
+    int IsCallBack() const { return m_isCallback; }
 
-    // The skin last passed to UseSkin.
     SkinType m_Type = SkinType::Crop;
+    bool m_Resume = false;
+    bool m_ShowAd = false;
+    bool m_OpenRank = false;
+    EAdName m_showVideoType = EAdName::unknow;
+    int m_isCallback = 0;
+    static constexpr int WatchVideoMoney = 25;
 
-    struct Asked {
-        int gameOvers = 0;
-        int stopCourses = 0;
-        int completeCourses = 0;
-        std::vector<std::pair<SkinType, bool>> useSkins;    // type, awake
-        std::vector<std::pair<SkinType, int>> unlockSkins;  // type, price
-    };
-    Asked m_Asked;
+private:
+    // The full-screen ad step for a placement: when the bridge has one due, the short cover,
+    // then the ad.
+    void FullScreenAd(EAdName placement);
+    void SaveForLifecycle(const char* marker);
+    eng::Routine checkCallBack();
+    eng::RoutineId m_Check = 0;
 };

@@ -136,20 +136,17 @@ Handles Create(eng::Engine& engine) {
     money->SetCoinNode(Need(h.board, "Money"));
 
     play->Bind(h.board);
+    // The interface over the board: every panel and the screen-wide widgets.
+    eng::Node* ui = scene.CreateNode("UI");
+    if (auto* screens = GameUIManager::Instance()) screens->BuildPanels(ui);
     ApplyPulse(play->m_TextTweener, settings.hitText);
     ApplyPulse(play->m_LevelUpTweenr, settings.levelUpText);
     return h;
 }
 
 void StartUp(eng::Engine& engine, const Handles&) {
-    engine.input().SetMultiTouch(false);
-    engine.SetTargetFrameRate(GameConstant::LowLevelFrameRate);
-    ConfigeManager::Instance()->Init();
-    GameDataManager::Instance()->Init();
-    GameLevelManger::Instance()->Init();
-    ItemManager::Instance()->Init();
-    GamePlayManager::Instance()->Init();
-    GameUIManager::Instance()->Init();
+    (void)engine;
+    GameManager::Instance()->StartServices();
 }
 
 Handles Build(eng::Engine& engine) {

@@ -1,57 +1,236 @@
 #include "screens/GameUIManager.h"
 
+#include <algorithm>
+#include <string_view>
+
+#include "ads/GAEvent.h"
+#include "board/GameLevelManger.h"
 #include "board/GamePlayManager.h"
+#include "core/DebugTool.h"
+#include "engine/Binder.h"
 #include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Layout.h"
+#include "engine/Node.h"
+#include "engine/Parse.h"
+#include "engine/Text.h"
+#include "fx/AudioManager.h"
+#include "localization/Localization.h"
 #include "save/GameDataManager.h"
+#include "screens/GameShow.h"
+#include "screens/PanelTable.h"
+#include "screens/panels/HomePanel.h"
+#include "screens/panels/LoadPanel.h"
+#include "screens/panels/LoadingPanel.h"
+#include "screens/panels/PausePanel.h"
+#include "screens/panels/PendingPanel.h"
+#include "screens/panels/PopPanel.h"
 
 namespace {
-constexpr EUIWindow kCloseOrder[] = {
-    EUIWindow::Pop,     EUIWindow::Grade,         EUIWindow::Achievement, EUIWindow::Loading,
-    EUIWindow::WinLose, EUIWindow::GameOverWatch, EUIWindow::Purchase,    EUIWindow::LevelSelect,
-    EUIWindow::Home,    EUIWindow::Continue,      EUIWindow::Pause,       EUIWindow::GameOver,
-    EUIWindow::Store,   EUIWindow::Load,          EUIWindow::Course};
+
+constexpr std::string_view kScreenLayout = "layouts/Screen";
+
+template <class T>
+void Call(T* panel, void (GameShow::*op)(GameShow::Callback, float), GameUIManager::Callback cb,
+          float dealy) {
+    if (panel) (panel->*op)(std::move(cb), dealy);
+}
+
+bool Shown(const GameShow* p) {
+    return p && p->UIState();
+}
+
+}  // namespace
+
+// --- building --------------------------------------------------------------------------------
+
+void GameUIManager::BuildPanels(eng::Node* uiRoot) {
+    eng::Engine& engine = eng::Current();
+    m_Missing.clear();
+    for (const PanelRow& row : PanelTable()) {
+        eng::Node* top = eng::LoadLayout(engine, row.layout, uiRoot);
+        if (!top) {
+            m_Missing.push_back(std::string(row.layout));
+            continue;
+        }
+        GameShow* panel = row.attach(top);
+        eng::Binder binder(top, std::string(kEUIWindowNames.Name(row.window)));
+        panel->Setup(binder);
+        for (const std::string& m : binder.missing())
+            m_Missing.push_back(std::string(kEUIWindowNames.Name(row.window)) + "/" + m);
+        m_Panels[static_cast<size_t>(row.window)] = panel;
+    }
+    auto as = [&](EUIWindow w, auto*& field) {
+        field = dynamic_cast<std::remove_reference_t<decltype(*field)>*>(Panel(w));
+    };
+    as(EUIWindow::Home, m_Home);
+    as(EUIWindow::Continue, m_Continue);
+    as(EUIWindow::GameOver, m_GameOver);
+    as(EUIWindow::Course, m_Course);
+    as(EUIWindow::Pause, m_Pause);
+    as(EUIWindow::Store, m_Store);
+    as(EUIWindow::Load, m_Load);
+    as(EUIWindow::Loading, m_Loading);
+    as(EUIWindow::LevelSelect, m_levelSelect);
+    as(EUIWindow::WinLose, m_WinLosePanel);
+    as(EUIWindow::Purchase, m_Purchase);
+    as(EUIWindow::Grade, m_Grade);
+    as(EUIWindow::Pop, m_Pop);
+    as(EUIWindow::Achievement, m_Achievement);
+    as(EUIWindow::MessageBox, m_messageBox);
+    as(EUIWindow::GameOverWatch, m_gameOverWatch);
+
+    // The screen-wide widgets, over every panel.
+    if (eng::Node* screen = eng::LoadLayout(engine, kScreenLayout, uiRoot)) {
+        eng::Binder b(screen, "screen");
+        b(m_systemPrompt, "SystemPrompt")(m_PromptText, "SystemPrompt/Text");
+        b(m_CoinImage, "CoinFlight")(m_MissionRoot, "MissionBanner");
+        for (const std::string& m : b.missing()) m_Missing.push_back("Screen/" + m);
+        if (m_systemPrompt) m_systemPrompt->SetActive(false);
+    } else {
+        m_Missing.emplace_back(kScreenLayout);
+    }
+}
+
+GameShow* GameUIManager::Panel(EUIWindow window) const {
+    const auto i = static_cast<size_t>(window);
+    return i < m_Panels.size() ? m_Panels[i] : nullptr;
 }
 
 void GameUIManager::Init() {
     if (eng::Node* n = eng::Current().scene().root().FindDeep("m_gameTime"))
         m_gameTime = n->GetComponent<eng::Text>();
+    std::vector<const PanelRow*> order;
+    for (const PanelRow& row : PanelTable())
+        if (row.initOrder >= 0) order.push_back(&row);
+    std::sort(order.begin(), order.end(),
+              [](const PanelRow* a, const PanelRow* b) { return a->initOrder < b->initOrder; });
+    for (const PanelRow* row : order)
+        if (GameShow* p = Panel(row->window)) p->Init();
+    // The cover starts hidden; the loading screen is the first thing on screen.
+    if (m_Loading) m_Loading->Hide();
+    if (m_Load) m_Load->Show();
 }
+
+// --- per frame -------------------------------------------------------------------------------
 
 void GameUIManager::Update(float) {
-    if (!m_gameTime || !GameDataManager::HasInstance() || !GamePlayManager::HasInstance()) return;
-    if (GameDataManager::Instance()->GameMode() != GameMode::Level) return;
-    // Truncated toward zero: 12.9 s shows "12".
-    const int seconds = static_cast<int>(GamePlayManager::Instance()->GameTime());
-    if (seconds == m_ShownSeconds) return;
-    m_ShownSeconds = seconds;
-    m_gameTime->SetText(std::to_string(seconds));
+    if (m_gameTime && GameDataManager::HasInstance() && GamePlayManager::HasInstance() &&
+        GameDataManager::Instance()->GameMode() == GameMode::Level) {
+        // Truncated toward zero: 12.9 s shows "12".
+        const int seconds = static_cast<int>(GamePlayManager::Instance()->GameTime());
+        if (seconds != m_ShownSeconds) {
+            m_ShownSeconds = seconds;
+            m_gameTime->SetText(std::to_string(seconds));
+        }
+    }
+    // A tap anywhere finishes a count-up at once.
+    if (m_isNumAnim && eng::Current().input().pressed()) {
+        if (m_CountUp != 0) eng::Current().routines().Stop(m_CountUp);
+        m_CountUp = 0;
+        FinishCount();
+    }
 }
 
-bool GameUIManager::IsUIState(EUIWindow window) const {
-    const int i = static_cast<int>(window);
-    return window != EUIWindow::GamePoster && i >= 0 && i < static_cast<int>(m_Shown.size()) &&
-           m_Shown[i];
+// --- panel operations ------------------------------------------------------------------------
+
+void GameUIManager::OpenHomePanel(Callback callback, float dealy) {
+    Call(m_Home, &GameShow::Open, std::move(callback), dealy);
+    CloseGameOverWatch(nullptr, 0);
 }
 
-bool GameUIManager::UIState() const {
-    for (int i = 0; i < static_cast<int>(EUIWindow::GamePoster); ++i)
-        if (m_Shown[i] && i != static_cast<int>(EUIWindow::Loading)) return true;
-    return false;
+void GameUIManager::OpenGameOverPanel(Callback callback, float dealy) {
+    Call(m_GameOver, &GameShow::Open, std::move(callback), dealy);
+    CloseGameOverWatch(nullptr, 0);
 }
 
-void GameUIManager::SetShown(EUIWindow window, bool shown) {
-    const int i = static_cast<int>(window);
-    if (i >= 0 && i < static_cast<int>(m_Shown.size())) m_Shown[i] = shown;
+void GameUIManager::OpenContinuePanel(Callback callback, float dealy) {
+    Call(m_Continue, &GameShow::Open, std::move(callback), dealy);
 }
 
-void GameUIManager::Open(EUIWindow window, Callback callback) {
-    SetShown(window, true);
-    if (callback) callback();
+void GameUIManager::CloseContinue(Callback callback, float dealy) {
+    Call(m_Continue, &GameShow::Close, std::move(callback), dealy);
 }
 
-void GameUIManager::ShowMissionUI(Callback call) {
-    GamePlayManager::Instance()->ChangeState(GameState::LevelAnim);
-    if (call) call();
+void GameUIManager::OpenPasuePanel(Callback callback, float dealy) {
+    Call(m_Pause, &GameShow::Open, std::move(callback), dealy);
+}
+
+void GameUIManager::OpenLevelSelectPanel(Callback callback, float dealy) {
+    Call(m_levelSelect, &GameShow::Open, std::move(callback), dealy);
+}
+
+void GameUIManager::OpenPurchasePanel(Callback callback, float dealy) {
+    Call(m_Purchase, &GameShow::Open, std::move(callback), dealy);
+}
+
+void GameUIManager::RefreshPurchasePanel() {
+    if (Shown(m_Purchase)) m_Purchase->Refresh();
+}
+
+void GameUIManager::OpenStorePanel(Callback callback, float dealy) {
+    Call(m_Store, &GameShow::Open, std::move(callback), dealy);
+}
+
+void GameUIManager::CloseStorePanel(Callback callback, float dealy) {
+    Call(m_Store, &GameShow::Close, std::move(callback), dealy);
+}
+
+void GameUIManager::OpenGradlePanel(Callback callback, float dealy) {
+    Call(m_Grade, &GameShow::Open, std::move(callback), dealy);
+}
+
+void GameUIManager::CloseGradlePanel(Callback callback, float dealy) {
+    Call(m_Grade, &GameShow::Close, std::move(callback), dealy);
+}
+
+void GameUIManager::OpenPopPanel(Callback callback, float dealy) {
+    Call(m_Pop, &GameShow::Open, std::move(callback), dealy);
+}
+
+void GameUIManager::OpenWinLosePanel(Callback callback, float dealy) {
+    Call(m_WinLosePanel, &GameShow::Open, std::move(callback), dealy);
+}
+
+void GameUIManager::SetAchievementText(std::string txt) {
+    m_AchievementText = std::move(txt);
+    if (m_Achievement) m_Achievement->m_Message = m_AchievementText;
+}
+
+void GameUIManager::OpenAchievementPanel(Callback callback, float dealy) {
+    Call(m_Achievement, &GameShow::Open, std::move(callback), dealy);
+}
+
+void GameUIManager::OpenMessageBox(EMessageType type) {
+    m_MessageType = type;
+    Call(m_messageBox, &GameShow::Open, nullptr, 0);
+}
+
+void GameUIManager::OpenGameOverWatch(bool, Callback callback, float dealy, Callback) {
+    Call(m_gameOverWatch, &GameShow::Open, std::move(callback), dealy);
+}
+
+void GameUIManager::CloseGameOverWatch(Callback callback, float dealy) {
+    Call(m_gameOverWatch, &GameShow::Close, std::move(callback), dealy);
+}
+
+void GameUIManager::ShowLoad(Callback openCallBack, Callback closeCallBack) {
+    if (m_Load) {
+        m_Load->Show(std::move(openCallBack), std::move(closeCallBack));
+        return;
+    }
+    // Without a loading screen start-up still goes on, at once.
+    if (openCallBack) openCallBack();
+    if (GamePlayManager::HasInstance()) GamePlayManager::Instance()->RefreshMap();
+    if (closeCallBack) closeCallBack();
+}
+
+void GameUIManager::ShowLoading(Callback callback, float dealy) {
+    if (m_Loading) {
+        m_Loading->Show(std::move(callback), dealy);
+    } else if (callback) {
+        callback();
+    }
 }
 
 void GameUIManager::ShowCourseFinger() {
@@ -66,32 +245,230 @@ void GameUIManager::ShowCourseResult(int) {}
 
 void GameUIManager::StopCourse() {}
 
-void GameUIManager::OpenContinuePanel(Callback callback, float) {
-    Open(EUIWindow::Continue, std::move(callback));
+void GameUIManager::UseSkin(SkinType type) {
+    changeColor(type);
 }
 
-void GameUIManager::CloseContinue(Callback callback, float) {
-    const bool shown = IsUIState(EUIWindow::Continue);
-    SetShown(EUIWindow::Continue, false);
-    if (shown && callback) callback();
+void GameUIManager::UnlockSkin(SkinType type) {
+    for (GameShow* p : {static_cast<GameShow*>(m_Store), static_cast<GameShow*>(m_Home),
+                        static_cast<GameShow*>(m_GameOver)})
+        if (p) p->UnlockSkin(type);
 }
 
-void GameUIManager::OpenWinLosePanel(Callback callback, float) {
-    Open(EUIWindow::WinLose, std::move(callback));
+// --- queries ---------------------------------------------------------------------------------
+
+bool GameUIManager::UIState() const {
+    for (const PanelRow& row : PanelTable())
+        if (row.blocksPlay && Shown(Panel(row.window))) return true;
+    return false;
 }
 
-void GameUIManager::SetAchievementText(std::string txt) {
-    m_AchievementText = std::move(txt);
+bool GameUIManager::IsUIState(EUIWindow window) const {
+    return Shown(Panel(window));
 }
 
-void GameUIManager::OpenAchievementPanel(Callback callback, float) {
-    Open(EUIWindow::Achievement, std::move(callback));
-}
-
-void GameUIManager::CloseCurrentPanel(Callback callback, float) {
-    for (EUIWindow w : kCloseOrder) {
-        if (!IsUIState(w)) continue;
-        SetShown(w, false);
-        if (callback) callback();
+void GameUIManager::CloseCurrentPanel(Callback callback, float dealy) {
+    std::vector<const PanelRow*> order;
+    for (const PanelRow& row : PanelTable())
+        if (row.closeOrder >= 0) order.push_back(&row);
+    std::sort(order.begin(), order.end(),
+              [](const PanelRow* a, const PanelRow* b) { return a->closeOrder < b->closeOrder; });
+    for (const PanelRow* row : order) {
+        GameShow* p = Panel(row->window);
+        if (Shown(p)) p->Close(callback, dealy);
     }
+}
+
+void GameUIManager::RefreshCurrentPanel() {
+    if (Shown(m_Home)) {
+        m_Home->Refresh();
+    } else if (Shown(m_GameOver)) {
+        m_GameOver->Refresh();
+    }
+    RefreshPurchasePanel();
+}
+
+// --- system prompt ---------------------------------------------------------------------------
+
+void GameUIManager::SystemTips(ESystemTipType type) {
+    struct Tip {
+        float height;
+        const char* key;
+        int size;
+        bool icon;
+    };
+    static const Tip kTips[] = {
+        {150, "COMING", 45, false},
+        {150, "GOLDNOTENOUGH", 45, false},
+        {200, "LEVELNOTENOUGH", 34, true},
+    };
+    const auto i = static_cast<size_t>(type);
+    if (i < std::size(kTips) && m_systemPrompt && m_PromptText) {
+        const Tip& t = kTips[i];
+        m_systemPrompt->SetSize({m_systemPrompt->size().x, t.height});
+        m_PromptText->SetText(Localization::instance()->GetLable(t.key, 0));
+        m_PromptText->SetFontSize(t.size);
+        if (eng::Node* icon = m_PromptText->node()->child(0)) {
+            icon->SetActive(t.icon);
+            if (t.icon) {
+                const std::string lang = eng::Current().platform().SystemLanguage();
+                const bool chinese = lang.rfind("zh", 0) == 0;
+                eng::Vec3 p = icon->localPosition();
+                p.x = chinese ? 27.f : 1.3f;
+                icon->SetLocalPosition(p);
+            }
+        }
+    }
+    ShowSystemPrompt();
+}
+
+void GameUIManager::ShowSystemPrompt() {
+    if (!m_systemPrompt) return;
+    eng::TweenManager& tweens = eng::Current().tweens();
+    m_systemPrompt->SetActive(true);
+    tweens.Kill(m_systemPrompt);
+    m_systemPrompt->SetLocalScale(eng::Vec3{0, 0, 0});
+    tweens.Scale(m_systemPrompt, eng::Vec3{1, 1, 1}, 0.4f).OnComplete([this] {
+        eng::Current()
+            .tweens()
+            .Scale(m_systemPrompt, eng::Vec3{0, 0, 0}, 0.4f)
+            .SetDelay(1)
+            .OnComplete([this] { m_systemPrompt->SetActive(false); });
+    });
+}
+
+std::string GameUIManager::PromptText() const {
+    return m_PromptText ? m_PromptText->text() : std::string();
+}
+
+// --- coins -----------------------------------------------------------------------------------
+
+void GameUIManager::ShowGameOverMoneyAnim(int) {
+    eng::Vec3 target{};
+    eng::Text* label = nullptr;
+    // The coin panel is not built yet: its coins fly to where Home's icon is, uncounted.
+    if (Shown(m_Purchase)) {
+        if (m_Home) target = m_Home->GetCoinPos();
+    } else {
+        if (m_Home) target = m_Home->GetCoinPos();
+        if (Shown(m_Home)) label = m_Home->MoneyText;
+    }
+    if (label) {
+        m_isNumAnim = true;
+        m_CurMoneyUI = label;
+        eng::RoutineRunner& routines = eng::Current().routines();
+        if (m_CountUp != 0) routines.Stop(m_CountUp);
+        m_CountUp = routines.Start(MoneyNumAnim(), this);
+    }
+    if (!m_CoinImage) return;
+    eng::TweenManager& tweens = eng::Current().tweens();
+    for (size_t i = 0; i < m_CoinImage->children().size(); ++i) {
+        eng::Node* coin = m_CoinImage->children()[i].get();
+        coin->SetActive(true);
+        coin->SetLocalPosition({0, 0, 0});
+        coin->SetLocalScale(eng::Vec3{1, 1, 1});
+        const float delay = 0.1f * static_cast<float>(i);
+        tweens.Scale(coin, eng::Vec3{0.5f, 0.5f, 0.5f}, 1)
+            .SetEase(eng::Ease::InOutCubic)
+            .SetDelay(delay);
+        tweens.Move(coin, target, 1)
+            .SetEase(eng::Ease::InOutCubic)
+            .SetDelay(delay)
+            .OnComplete([coin] {
+                AudioManager::Instance()->PlayMoneyAudio();
+                coin->SetActive(false);
+                coin->SetLocalPosition({0, 0, 0});
+            });
+    }
+}
+
+eng::Routine GameUIManager::MoneyNumAnim() {
+    auto* data = GameDataManager::Instance();
+    int shown = m_CurMoneyUI ? eng::ParseNumber<int>(m_CurMoneyUI->text()).value_or(0) : 0;
+    const int gain = data->Money() - shown;
+    const int step = std::clamp(gain / 20, 1, 1000);
+    for (int steps = 0; shown < data->Money() && steps < 100; ++steps) {
+        shown += step;
+        if (m_CurMoneyUI) m_CurMoneyUI->SetText(std::to_string(shown));
+        co_await eng::WaitSeconds{0.02f};
+    }
+    m_CountUp = 0;
+    FinishCount();
+}
+
+void GameUIManager::FinishCount() {
+    if (m_CurMoneyUI) m_CurMoneyUI->SetText(std::to_string(GameDataManager::Instance()->Money()));
+    m_isNumAnim = false;
+    RefreshCurrentPanel();
+}
+
+void GameUIManager::animCoin() {
+    GameDataManager::Instance()->AddMoney(25);
+    ShowGameOverMoneyAnim();
+}
+
+// --- mission banner --------------------------------------------------------------------------
+
+void GameUIManager::ShowMissionUI(Callback call) {
+    GamePlayManager::Instance()->ChangeState(GameState::LevelAnim);
+    eng::Image* banner =
+        m_MissionRoot ? m_MissionRoot->GetComponentInChildren<eng::Image>() : nullptr;
+    if (!banner) {
+        if (call) call();
+        return;
+    }
+    eng::Node* n = banner->node();
+    eng::TweenManager& tweens = eng::Current().tweens();
+    tweens.MoveLocal(n, {160, -400, 0}, 0.5f);
+    tweens.Scale(n, 5, 0.5f).OnComplete([n, call = std::move(call)] {
+        eng::TweenManager& t = eng::Current().tweens();
+        t.Scale(n, n->localScale(), 1.5f).OnComplete([n, call] {
+            eng::TweenManager& t2 = eng::Current().tweens();
+            t2.MoveLocal(n, {0, 0, 0}, 0.5f);
+            t2.Scale(n, 1, 0.5f).OnComplete([call] {
+                if (call) call();
+            });
+        });
+    });
+}
+
+void GameUIManager::changeColor(SkinType type) {
+    // The theme colour table comes with the end-of-game panels; until then every skin keeps
+    // the colours its layouts give.
+    (void)type;
+}
+
+// --- button handlers -------------------------------------------------------------------------
+
+void GameUIManager::OnClickNextLevel() {
+    auto* data = GameDataManager::Instance();
+    auto* play = GamePlayManager::Instance();
+    data->ComingNextLevel();
+    data->SelectLevel(data->GameLevel());
+    GameLevelManger::Instance()->RefreshLevelData(data->GameLevel());
+    data->InitCurLevelData();
+    play->Show();
+    play->RefreshInitInfo();
+    CloseCurrentPanel([] { GamePlayManager::Instance()->GameStartForWait(); }, 0);
+}
+
+void GameUIManager::OnClickOpenLevelSelect() {
+    CloseCurrentPanel(
+        [this] {
+            OpenLevelSelectPanel(nullptr, 0);
+            GAEvent::Instance()->StopFetchAd();
+        },
+        0);
+}
+
+void GameUIManager::OnClickOpenMessageBox() {
+    if (GameDataManager::Instance()->LevelUnlock() != 0) return;
+    OpenMessageBox(EMessageType::UnlockBox);
+}
+
+void GameUIManager::OnclickOpenMessionHelp() {
+    if (GameDataManager::Instance()->IsLevelCourse()) return;
+    GamePlayManager::Instance()->ChangeState(GameState::Pause);
+    GamePlayManager::Instance()->HideHitTextTweener();
+    OpenMessageBox(EMessageType::Help);
 }

@@ -1,57 +1,151 @@
 #pragma once
-// STAND-IN for the screen manager until the screens are built. Panels are only flags here:
-// an open marks the panel shown and runs its callback at once (no transitions), closing
-// everything clears the flags and runs the callback once per panel that was shown, and the
-// tutorial and mission displays return at once.
+// The screen service: it holds every panel and is the one place through which the rest of
+// the game opens, closes, refreshes and asks about panels. It also owns the screen-wide
+// widgets that belong to no panel: the system prompt, the coin flight with its counting
+// label, the level clock and the mission banner.
+//
+// The panels are built once, from their layout files, when the scene is built (BuildPanels);
+// data/layouts/Screen.json holds the screen-wide widgets. Which panel has which layout, blocks
+// play and closes in which order is the panel table (screens/PanelTable.h).
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/MonoSingleton.h"
-#include "engine/Text.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+#include "save/SkinType.h"
+#include "screens/EMessageType.h"
+#include "screens/ESystemTipType.h"
 #include "screens/EUIWindow.h"
+
+namespace eng {
+class Image;
+class Node;
+class Text;
+}  // namespace eng
+class GameShow;
+class HomePanel;
+class LoadPanel;
+class LoadingPanel;
+class PausePanel;
+class PendingPanel;
+class PopPanel;
 
 class GameUIManager : public Toolkit::MonoSingleton<GameUIManager> {
 public:
     using Callback = std::function<void()>;
 
-    // Finds the screen-wide widgets the manager writes every frame (the level clock).
+    // Builds every panel and the screen-wide widgets under `uiRoot` from their layouts and
+    // binds them. Names a layout lacks are logged and kept in missingElements().
+    void BuildPanels(eng::Node* uiRoot);
+    const std::vector<std::string>& missingElements() const { return m_Missing; }
+
+    // Start-up set-up: the colour table, then every panel's Init in the table's order.
     void Init() override;
-    // Level mode: the clock text shows the play service's seconds left, truncated.
     void Update(float dt) override;
 
-    // True while a panel that blocks play is shown (every panel but the short cover).
-    bool UIState() const;
-    bool IsUIState(EUIWindow window) const;
-
-    // Sets the mission-banner play state, then runs `call` at once.
-    void ShowMissionUI(Callback call);
+    // --- panel operations --------------------------------------------------------------
+    void OpenHomePanel(Callback callback, float dealy);
+    void OpenGameOverPanel(Callback callback, float dealy);
+    void OpenContinuePanel(Callback callback, float dealy);
+    void CloseContinue(Callback callback, float dealy);
+    void OpenPasuePanel(Callback callback, float dealy);
+    void OpenLevelSelectPanel(Callback callback, float dealy);
+    void OpenPurchasePanel(Callback callback, float dealy);
+    void RefreshPurchasePanel();
+    void OpenStorePanel(Callback callback, float dealy);
+    void CloseStorePanel(Callback callback, float dealy);
+    void OpenGradlePanel(Callback callback, float dealy);
+    void CloseGradlePanel(Callback callback, float dealy);
+    void OpenPopPanel(Callback callback, float dealy);
+    void OpenWinLosePanel(Callback callback, float dealy);
+    void SetAchievementText(std::string txt);
+    void OpenAchievementPanel(Callback callback, float dealy);
+    void OpenMessageBox(EMessageType type);
+    // `fetch`: the panel waits for a video by itself.
+    void OpenGameOverWatch(bool fetch, Callback callback, float dealy, Callback closecall);
+    void CloseGameOverWatch(Callback callback, float dealy);
+    void ShowLoad(Callback openCallBack, Callback closeCallBack);
+    void ShowLoading(Callback callback, float dealy);
     void ShowCourseFinger();
     void ShowLevelOneCourse();
     void ShowCourseResult(int id);
     void StopCourse();
-
-    void OpenContinuePanel(Callback callback, float dealy);
-    void CloseContinue(Callback callback, float dealy);
-    void OpenWinLosePanel(Callback callback, float dealy);
-    void SetAchievementText(std::string txt);
-    void OpenAchievementPanel(Callback callback, float dealy);
-    void CloseCurrentPanel(Callback callback, float dealy);
-
-    // --- skin store (stand-in): whether a store item has a skin change in progress; the
-    // flag is set by tests ---
+    void UseSkin(SkinType type);
+    void UnlockSkin(SkinType type);
     bool ChangeSkinState() const { return m_ChangeSkinState; }
+    void ClearSkinState() { m_ChangeSkinState = false; }
+
+    // --- queries and screen-wide operations --------------------------------------------
+    // True while a panel that blocks play is shown (every panel but the short cover).
+    bool UIState() const;
+    bool IsUIState(EUIWindow window) const;
+    // Closes every shown panel (the message box excepted), in the table's close order; the
+    // callback runs once per panel closed, at the end of its transition.
+    void CloseCurrentPanel(Callback callback, float dealy);
+    void RefreshCurrentPanel();
+    void SystemTips(ESystemTipType type);
+    void ShowSystemPrompt();
+    // The coin flight into the shown coin label, and the label counting up to the balance.
+    void ShowGameOverMoneyAnim(int num = 0);
+    void animCoin();
+    // The mission banner, then `call`.
+    void ShowMissionUI(Callback call);
+    // The theme colours of a skin's screens.
+    void changeColor(SkinType type);
+
+    // --- button handlers ---------------------------------------------------------------
+    void OnClickNextLevel();
+    void OnClickOpenLevelSelect();
+    void OnClickOpenMessageBox();
+    void OnclickOpenMessionHelp();
+
+    // The panel of a window, or null (GamePoster, or a panel whose layout is missing).
+    GameShow* Panel(EUIWindow window) const;
+
+    // --- the panels --------------------------------------------------------------------
+    HomePanel* m_Home = nullptr;
+    PendingPanel* m_Continue = nullptr;
+    PendingPanel* m_GameOver = nullptr;
+    PendingPanel* m_Course = nullptr;
+    PausePanel* m_Pause = nullptr;
+    PendingPanel* m_Store = nullptr;
+    LoadPanel* m_Load = nullptr;
+    LoadingPanel* m_Loading = nullptr;
+    PendingPanel* m_levelSelect = nullptr;
+    PendingPanel* m_WinLosePanel = nullptr;
+    PendingPanel* m_Purchase = nullptr;
+    PendingPanel* m_Grade = nullptr;
+    PopPanel* m_Pop = nullptr;
+    PendingPanel* m_Achievement = nullptr;
+    PendingPanel* m_messageBox = nullptr;
+    PendingPanel* m_gameOverWatch = nullptr;
+
+    // --- screen-wide widgets -----------------------------------------------------------
+    eng::Node* m_systemPrompt = nullptr;
+    eng::Text* m_PromptText = nullptr;
+    eng::Node* m_CoinImage = nullptr;
+    eng::Text* m_gameTime = nullptr;
+    eng::Node* m_MissionRoot = nullptr;
+    bool m_isNumAnim = false;
+    eng::Text* m_CurMoneyUI = nullptr;
+
+    // Set by a store item while its skin change is under way.
     bool m_ChangeSkinState = false;
-    // --- end of skin store ---
-
-    // For tests and the other stand-ins: show or hide a panel directly.
-    void SetShown(EUIWindow window, bool shown);
-
+    // The message box's dialog, as last opened.
+    EMessageType m_MessageType = EMessageType::Unkown;
     std::string m_AchievementText;
+    // The text the system prompt shows (also while it is hidden).
+    std::string PromptText() const;
 
 private:
-    void Open(EUIWindow window, Callback callback);
-    eng::Text* m_gameTime = nullptr;
+    eng::Routine MoneyNumAnim();
+    void FinishCount();
+    std::array<GameShow*, 16> m_Panels{};
+    std::vector<std::string> m_Missing;
     int m_ShownSeconds = -1;
-    std::array<bool, 17> m_Shown{};
+    eng::RoutineId m_CountUp = 0;
 };

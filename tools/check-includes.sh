@@ -14,17 +14,21 @@ declare -A LAYER=(
   [save]=3
   [fx]=4
   [board]=5
-  [ads]=6
-  [screens]=7 [tutorial]=7 [flow]=7
+  [ads]=6 [screens]=6 [tutorial]=6 [flow]=6
 )
-# Within the top layer the panels may call the controller, and the controller may open the
-# panels; nothing else of the controller is the panels' business.
+# The top layer is the controller, the panels, the tutorial and the ad bridge: they call each
+# other as the game's flow goes. Of the controller, the others see only GameManager.
 declare -A TOP_ALLOWED=(
   [screens:flow/GameManager.h]=1
   [tutorial:flow/GameManager.h]=1
+  [ads:flow/GameManager.h]=1
+  [screens:ads]=1
+  [screens:tutorial]=1
   [tutorial:screens]=1
+  [tutorial:ads]=1
   [flow:screens]=1
   [flow:tutorial]=1
+  [flow:ads]=1
 )
 
 bad=0

@@ -87,12 +87,14 @@ TEST_F(Aiming, TheReleaseColumnShootsAndTheDisplayFollowsThePointer) {
 
 TEST_F(Aiming, ABlockingPanelStopsAiming) {
     StartClassic();
-    ui().SetShown(EUIWindow::Pause, true);
+    ui().OpenPasuePanel(nullptr, 0);
     Tap(1);
     EXPECT_TRUE(Column(1).empty());
-    // The short cover alone does not block.
-    ui().SetShown(EUIWindow::Pause, false);
-    ui().SetShown(EUIWindow::Loading, true);
+    // The short cover alone does not count as blocking (it stops the board by itself).
+    ui().Panel(EUIWindow::Pause)->Close(nullptr, 0);
+    ui().ShowLoading(nullptr, 0);
+    EXPECT_FALSE(ui().UIState());
+    Seconds(1);
     Tap(1);
     EXPECT_EQ(Column(1).size(), 1u);
 }
@@ -140,8 +142,7 @@ TEST_F(Aiming, UntilTheTutorialIsDoneClassicDrawsOnlyTwos) {
 
 TEST_F(Aiming, AHardGameBeforeTheTutorialDrawsItsWholeList) {
     // Hard mode has its own button, so a new player can start it before any classic game.
-    data().GameModeInit(GameMode::Hard);
-    StartPrepared();
+    StartPrepared(GameMode::Hard);
     ASSERT_FALSE(data().Course());
     std::set<int> seen;
     for (int i = 0; i < 300; ++i) seen.insert(play().NextValue());

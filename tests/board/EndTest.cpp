@@ -41,7 +41,7 @@ TEST_F(Ending, SevenBricksAreSafeEightAreLost) {
     EXPECT_TRUE(ui().IsUIState(EUIWindow::Continue));
     EXPECT_EQ(moments().Count(test_support::Moment::ContinueOffered), 1);
     EXPECT_FALSE(moments().Has(test_support::Moment::GameLost));
-    EXPECT_EQ(controller().m_Asked.gameOvers, 0);
+    EXPECT_FALSE(ui().IsUIState(EUIWindow::GameOver));
 }
 
 TEST_F(Ending, ASunkBoardLosesEarlier) {
@@ -126,7 +126,7 @@ TEST_F(Ending, ContinueKeepsTheTopThreeAndWaitsForATap) {
     EXPECT_EQ(State(), GameState::GameOver);
     EXPECT_EQ(moments().Count(test_support::Moment::ContinueOffered), 2);
     EXPECT_EQ(moments().Count(test_support::Moment::GameLost), 1);
-    EXPECT_EQ(controller().m_Asked.gameOvers, 1);
+    EXPECT_TRUE(ui().IsUIState(EUIWindow::GameOver));
 }
 
 TEST_F(Ending, ALevelContinueResumesWithoutATap) {
@@ -155,9 +155,11 @@ TEST_F(Ending, ALostLevelShowsItsResultThenEnds) {
     EXPECT_EQ(State(), GameState::GameOver);
     EXPECT_EQ(moments().Count(test_support::Moment::LevelLost), 1);
     EXPECT_EQ(Played(audio().m_Fail), 1);
-    // The result has been shown and closed again before the game ended.
+    // The result shows, closes again, and then the game ends.
+    EXPECT_TRUE(ui().IsUIState(EUIWindow::WinLose));
+    Seconds(2);
     EXPECT_FALSE(ui().IsUIState(EUIWindow::WinLose));
-    EXPECT_EQ(controller().m_Asked.gameOvers, 1);
+    EXPECT_TRUE(ui().IsUIState(EUIWindow::GameOver));
     EXPECT_FALSE(play().GameWin);
 }
 
@@ -177,11 +179,12 @@ TEST_F(Ending, TheWinTestComesFirst) {
     EXPECT_EQ(moments().Count(test_support::Moment::LevelWon), 1);
     EXPECT_EQ(Played(audio().m_Win), 1);
     EXPECT_EQ(effects().m_Fireworks, 1);
+    Seconds(1);
     EXPECT_FALSE(ui().IsUIState(EUIWindow::WinLose));
-    EXPECT_EQ(controller().m_Asked.gameOvers, 1);
+    EXPECT_TRUE(ui().IsUIState(EUIWindow::GameOver));
     // Won stays won: nothing more runs in the frames after.
     Frames(30);
-    EXPECT_EQ(controller().m_Asked.gameOvers, 1);
+    EXPECT_TRUE(ui().IsUIState(EUIWindow::GameOver));
     EXPECT_EQ(moments().Count(test_support::Moment::LevelWon), 1);
     EXPECT_EQ(State(), GameState::GameOver);
 }
@@ -209,8 +212,8 @@ TEST_P(Milestones, ShowOncePerGame) {
         if (State() == GameState::Pause && ui().IsUIState(EUIWindow::Achievement)) {
             shown.push_back(ui().m_AchievementText);
             // The panel's button, through the controller: play goes on.
-            ui().CloseCurrentPanel(nullptr, 0);
-            play().GameStartForWait();
+            controller().AchievementContinue();
+            Seconds(0.5f);
         }
         ASSERT_TRUE(State() == GameState::StartWait || State() == GameState::Handle);
         Frames(1);

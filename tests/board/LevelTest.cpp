@@ -202,10 +202,10 @@ TEST_F(Levels, TutorialPressesAtTheBandEdgesAreRefused) {
     StartLevel(3, /*tutorialDone=*/false);
     for (float x : {0.4f, 0.6f}) GuidedShot(x);
     EXPECT_TRUE(Column(2).size() == 1u);
-    ui().SetShown(EUIWindow::MessageBox, true);  // nothing while the message box is open
+    ui().OpenMessageBox(EMessageType::Help);  // nothing while the message box is open
     GuidedShot(0.5f);
     EXPECT_TRUE(Column(2).size() == 1u);
-    ui().SetShown(EUIWindow::MessageBox, false);
+    ui().Panel(EUIWindow::MessageBox)->Close(nullptr, 0);
     GuidedShot(0.5f);
     EXPECT_EQ(Column(2), (std::vector<int>{8, 16}));
     EXPECT_FALSE(

@@ -27,9 +27,12 @@ protected:
     }
 };
 
-TEST_F(Restore, StartUpRebuildsTheStoredBoardAndHidesIt) {
-    EXPECT_FALSE(play().Content()->activeSelf());
-    EXPECT_EQ(State(), GameState::None);
+TEST_F(Restore, StartUpRebuildsTheStoredBoardBehindTheResumePrompt) {
+    // The loading screen has closed on the board, paused behind the prompt.
+    EXPECT_TRUE(play().Content()->activeSelf());
+    EXPECT_EQ(State(), GameState::Pause);
+    EXPECT_TRUE(ui().IsUIState(EUIWindow::Pop));
+    EXPECT_FALSE(ui().IsUIState(EUIWindow::Home));
     EXPECT_EQ(Board(), (Columns{{0, {64, 8, 2}}, {1, {4}}, {2, {}}, {3, {16}}, {4, {16}}}));
     const auto& col0 = play().BricksDic().at(0);
     for (int k = 0; k < 3; ++k) {
@@ -44,10 +47,10 @@ TEST_F(Restore, StartUpRebuildsTheStoredBoardAndHidesIt) {
     EXPECT_EQ(play().BrickNumDic().at(8192), 1);
     EXPECT_EQ(play().BrickNumDic().size(), 13u);
 
-    // Resumed as the resume prompt does: nothing merges before the first shot lands.
-    play().Show();
-    play().GameStartForWait();
+    // The prompt's continue: nothing merges before the first shot lands.
+    controller().PopContinueGame();
     Frames(60);
+    EXPECT_FALSE(ui().UIState());
     EXPECT_EQ(Column(3), (std::vector<int>{16}));
     EXPECT_EQ(Column(4), (std::vector<int>{16}));
     Shoot(1, 2);

@@ -121,22 +121,28 @@ TEST(Cli, AWindowedRunEndsAtItsLimitToo) {
     EXPECT_EQ(r.states[0]["frame"], 10);
 }
 
-TEST(Cli, AWindowOpenedWithNothingAskedResumesTheGameLeftOrStartsClassic) {
+TEST(Cli, AWindowOpenedWithNothingAskedShowsHomeOrTheResumePrompt) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // Nothing stored: a new classic game waits for its first shot.
-    auto r =
-        RunPlinkoro({"--prefs", ":memory:", "--pref", "COURSE=i:1", "--frames", "90", "--state"});
+    // The loading screen first, whatever is stored.
+    auto r = RunPlinkoro({"--prefs", ":memory:", "--frames", "30", "--state"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.states.size(), 1u);
-    EXPECT_EQ(r.states[0]["mode"], 0);
-    EXPECT_EQ(r.states[0]["state"], "StartWait");
-    // A game left in the middle comes back as it was.
+    EXPECT_EQ(r.states[0]["panels"], nlohmann::json::array());
+    // Nothing stored: the home panel, no game.
+    r = RunPlinkoro({"--prefs", ":memory:", "--pref", "COURSE=i:1", "--frames", "120", "--state"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 1u);
+    EXPECT_EQ(r.states[0]["state"], "None");
+    EXPECT_EQ(r.states[0]["panels"], nlohmann::json::array({"Home"}));
+    // A game left in the middle waits behind the prompt, as it was.
     r = RunPlinkoro({"--prefs", ":memory:", "--pref", "COURSE=i:1", "--pref", "GAMEMODE=i:0",
                      "--pref", "BRICKCOUNT=i:2", "--pref", "0=s:64:8", "--pref", "SCORE=i:77",
-                     "--frames", "90", "--state"});
+                     "--frames", "120", "--state"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.states.size(), 1u);
+    EXPECT_EQ(r.states[0]["state"], "Pause");
+    EXPECT_EQ(r.states[0]["panels"], nlohmann::json::array({"Pop"}));
     EXPECT_EQ(Column(r.states[0], 0), (std::vector<int>{64, 8}));
     EXPECT_EQ(r.states[0]["score"], 77);
 }
@@ -252,7 +258,7 @@ TEST(Cli, AWindowedRunReplaysHeadless) {
     const std::string replay = (dir / "window.replay").string();
     auto recorded = RunPlinkoro({"--prefs", ":memory:", "--pref", "COURSE=i:1", "--start",
                                  "classic", "--state", "--record", replay, "--script", "-"},
-                                "frames 10\nshoot 1\nframes 25\n");
+                                "until StartWait 30\nshoot 1\nframes 25\n");
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     ASSERT_EQ(recorded.states.size(), 1u);
     EXPECT_EQ(recorded.states[0]["columns"][1].size(), 1u);

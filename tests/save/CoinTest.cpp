@@ -41,7 +41,7 @@ protected:
             p.SetFloat("GAMINGTIME", 900);
             p.SetInt("LEVELCOURSE", 5);
         });
-        play().GameStartForWait();
+        ResumeStoredGame();
     }
     // A shot that merges with the bottom brick of `column` (which holds `bottom`).
     int MergeInto(int column, int bottom) {
@@ -120,7 +120,7 @@ TEST_F(CoinTest, FollowsItsColumnWhenItClosesUp) {
         p.SetFloat("DOWNSPEED", 0);
         p.SetInt("C_ISOPENACHIEVE", 2);
     });
-    play().GameStartForWait();
+    ResumeStoredGame();
     money().Show(2, 4);
     Shoot(3, 16);
     ASSERT_EQ(Column(2).size(), 3u) << "the merge is expected to take the brick of column 2";

@@ -126,7 +126,7 @@ TEST_F(GameSaveTest, HardModeSpeedUpIsAnnouncedWithItsBanner) {
     const float start = data().DownSpeed();
     ASSERT_NE(play().m_levelBg, nullptr);
     EXPECT_FALSE(play().m_levelBg->node()->activeSelf());
-    play().GameStartForWait();
+    ResumeStoredGame();
     Shoot(0, 64);  // a 128: the score passes the first step
     ASSERT_GE(play().Score(), steps[0].score);
     EXPECT_GT(data().DownSpeed(), start);
@@ -206,7 +206,7 @@ TEST_F(GameSaveTest, StopItemHoldsTheBoardForThirtySecondsOfMovingFrames) {
     EXPECT_EQ(data().DownSpeed(), 0.f);
     EXPECT_NEAR(data().ItemTimer(), 20.f, 0.1f);
     EXPECT_NEAR(data().ItemOldSpeed(), 3.6f, 1e-5);
-    play().GameStartForWait();
+    ResumeStoredGame();
     Shoot(3, 2);
     Seconds(7);
     EXPECT_EQ(data().DownSpeed(), 0.f);
@@ -257,12 +257,11 @@ TEST_F(GameSaveTest, AGameLostForGoodIsStoredAsEnded) {
         p.SetInt("MAXSCORE", 500);
         p.SetFloat("DOWNVALUE", 9);
     });
-    play().Show();
-    play().GameStartForWait();
+    ResumeStoredGame();
     Shoot(0, 1024);
     Frames(5);
     ASSERT_EQ(State(), GameState::GameOver);
-    ASSERT_EQ(controller().m_Asked.gameOvers, 1);
+    ASSERT_TRUE(ui().IsUIState(EUIWindow::GameOver));
     Reopen();
     EXPECT_EQ(prefs().GetInt("MAXSCORE"), 900);
     EXPECT_EQ(prefs().GetInt("SCORE", -1), 0);

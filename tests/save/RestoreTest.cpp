@@ -22,7 +22,7 @@ TEST_F(RestoreTest, StoredBoardComesBackAtItsSlotsAndDepthWithoutMerging) {
     EXPECT_EQ(play().ContentRoot()->localPosition(), (eng::Vec3{0, -120, 0}));
 
     // Resumed (the resume prompt's continue): waiting for the first shot changes nothing.
-    play().GameStartForWait();
+    ResumeStoredGame();
     Frames(90);
     EXPECT_EQ(Column(1), (std::vector<int>{4}));
     EXPECT_EQ(Column(2), (std::vector<int>{4}));

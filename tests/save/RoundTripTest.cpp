@@ -83,7 +83,7 @@ TEST_F(RoundTripTest, ClassicGameComesBackExactlyAfterAnAppPause) {
     for (const std::string& w : warnings) EXPECT_EQ(w.find("saved"), std::string::npos) << w;
 
     // And it plays on from there.
-    play().GameStartForWait();
+    ResumeStoredGame();
     EXPECT_GE(PlayFor(60), 1);
 }
 

@@ -40,8 +40,7 @@ protected:
         backend().Release(screen);
         engine().Step();
     }
-    GameManager::Asked& controller() { return GameManager::Instance()->m_Asked; }
-    using Call = std::pair<SkinType, int>;
+    GameManager& controller() { return *GameManager::Instance(); }
 
     Skin* skin_ = nullptr;
     eng::Node *use_ = nullptr, *unlock_ = nullptr, *red_ = nullptr;
@@ -65,24 +64,30 @@ TEST_F(SkinItemTest, ShowsPriceAndTheButtonForItsState) {
 }
 
 TEST_F(SkinItemTest, TapsAskTheControllerUnlessAChangeIsUnderWay) {
+    // Buying with exactly the price: owned, paid for and in use at once.
     skin_->SkinState(false);
+    data().AddMoney(100 - data().Money());
     Tap(unlock_);
-    EXPECT_EQ(controller().unlockSkins, (std::vector<Call>{{SkinType::NIGHT, 100}}));
     EXPECT_TRUE(skin_->ChangeSkin);
+    EXPECT_TRUE(data().SkinState(SkinType::NIGHT));
+    EXPECT_EQ(data().Money(), 0);
+    EXPECT_EQ(data().UseSkinType(), SkinType::NIGHT);
 
+    // While a change is under way a tap does nothing.
+    ASSERT_TRUE(data().UseSkin(SkinType::Crop));
+    controller().m_Type = SkinType::Crop;
     skin_->ChangeSkin = false;
     skin_->SkinState(true);
     GameUIManager::Instance()->m_ChangeSkinState = true;
     Tap(use_);
-    EXPECT_TRUE(controller().useSkins.empty());
     EXPECT_FALSE(skin_->ChangeSkin);
+    EXPECT_EQ(data().UseSkinType(), SkinType::Crop);
 
     GameUIManager::Instance()->m_ChangeSkinState = false;
     Tap(use_);
-    EXPECT_EQ(controller().useSkins,
-              (std::vector<std::pair<SkinType, bool>>{{SkinType::NIGHT, false}}));
     EXPECT_TRUE(skin_->ChangeSkin);
-    EXPECT_EQ(controller().unlockSkins.size(), 1u);
+    EXPECT_EQ(data().UseSkinType(), SkinType::NIGHT);
+    EXPECT_EQ(controller().m_Type, SkinType::NIGHT);
 }
 
 TEST_F(SkinItemTest, ReskinTakesTheOtherSkinsPicturesFallingBackToTheBaseSkin) {

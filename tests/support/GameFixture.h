@@ -39,6 +39,7 @@
 #include "fx/EffectManager.h"
 #include "fx/ShakeManager.h"
 #include "save/GameDataManager.h"
+#include "screens/GameShow.h"
 #include "screens/GameUIManager.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/PlayMoments.h"
@@ -70,6 +71,7 @@ protected:
         moments_ = std::make_unique<test_support::PlayMoments>();
         Arrange(prefs());
         GameScene::StartUp(engine(), handles_);
+        if (finishStartUp) FinishStartUp();
     }
 
     // The preference store: in memory, or the file of Store::File.
@@ -124,19 +126,18 @@ protected:
                                               [&](const auto& p) { return p.first == clip; }));
     }
 
-    // --- games, started as the controller starts them ---------------------------------------
+    // --- games, started as the home panel's buttons start them -------------------------------
     // A classic game; `tutorialDone` false leaves the first-game tutorial to run.
     void StartClassic(bool tutorialDone = true) {
         if (tutorialDone && !data().Course()) data().CompleteCourse();
-        data().GameModeInit(GameMode::Classic);
-        StartPrepared();
+        StartPrepared(GameMode::Classic);
     }
     void StartHard() {
         if (!data().Course()) data().CompleteCourse();
-        data().GameModeInit(GameMode::Hard);
-        StartPrepared();
+        StartPrepared(GameMode::Hard);
     }
-    // A game of `level`; `tutorialDone` false keeps the level tutorial of levels 1, 3, 5.
+    // A game of `level`, as the level list starts it; `tutorialDone` false keeps the level
+    // tutorial of levels 1, 3, 5.
     void StartLevel(int level, bool tutorialDone = true) {
         if (tutorialDone && data().LevelCourse() < level) {
             data().SelectLevel(level);
@@ -146,14 +147,42 @@ protected:
         data().SelectLevel(level);
         levels().RefreshLevelData(level);
         data().InitCurLevelData();
-        StartPrepared();
+        StartPrepared(GameMode::Level);
     }
-    // Show, set up and start the game the saved state describes.
-    void StartPrepared() {
-        play().Show();
-        play().RefreshInitInfo();
-        play().GameStartForWait();
-        Frames(1);
+    // The controller starts the game the saved state describes; runs until the panels have
+    // closed and the board waits for its first shot (or for the tutorial's).
+    void StartPrepared(GameMode mode) {
+        // A game under way is left for home first, as a player would.
+        if (!ui().UIState()) {
+            ui().OpenHomePanel(nullptr, 0);
+            for (int i = 0; i < 60 && AnyPanelMoving(); ++i) Frames(1);
+        }
+        controller().GameStart(static_cast<int>(mode));
+        // A hard or level game first plays its mission banner.
+        for (int i = 0; i < 200 && (State() == GameState::None || State() == GameState::LevelAnim);
+             ++i)
+            Frames(1);
+        EXPECT_NE(State(), GameState::None) << "the game did not start";
+    }
+    // Runs start-up as a player sees it: the loading screen, then the home panel (or the
+    // resume prompt) open and still.
+    void FinishStartUp() {
+        for (int i = 0; i < 300 && !controller().m_Resume; ++i) Frames(1);
+        for (int i = 0; i < 60 && AnyPanelMoving(); ++i) Frames(1);
+    }
+    // The resume prompt's continue: the stored game goes on once the prompt has closed.
+    void ResumeStoredGame() {
+        EXPECT_TRUE(ui().IsUIState(EUIWindow::Pop)) << "no resume prompt";
+        controller().PopContinueGame();
+        for (int i = 0;
+             i < 200 && (ui().UIState() || AnyPanelMoving() || State() == GameState::LevelAnim);
+             ++i)
+            Frames(1);
+    }
+    bool AnyPanelMoving() {
+        for (int w = 0; w < 16; ++w)
+            if (GameShow* p = ui().Panel(static_cast<EUIWindow>(w)); p && p->Tweener()) return true;
+        return false;
     }
 
     // A board the next set-up restores (as an interrupted game): column -> numbers, index 0
@@ -236,6 +265,8 @@ protected:
     }
 
     uint64_t seed = 7;
+    // Whether each run plays its loading screen through before the test goes on.
+    bool finishStartUp = true;
 
 private:
     Store store_;

@@ -230,7 +230,8 @@ int main(int argc, char** argv) {
               [](const auto* a, const auto* b) { return a->level < b->level; });
 
     // The script: play until the game is over (a generous cap of game time: the level
-    // clock only runs while the player aims), then let the end of the game play out.
+    // clock only runs while the player aims) and stop there, before the built-in player
+    // answers the result panel.
     std::string scriptName =
         (std::filesystem::temp_directory_path() / "levelcheck-XXXXXX.script").string();
     const int fd = ::mkstemps(scriptName.data(), 7);  // a new file, nobody else's
@@ -238,7 +239,7 @@ int main(int argc, char** argv) {
         std::cerr << "levelcheck: cannot write a script file\n";
         return 2;
     }
-    const std::string body = "until GameOver|ContinueWait 7200\nwait 3\nquit\n";
+    const std::string body = "until GameOver|ContinueWait 7200\nquit\n";
     const bool written = ::write(fd, body.data(), body.size()) == static_cast<ssize_t>(body.size());
     ::close(fd);
     const std::filesystem::path script = scriptName;

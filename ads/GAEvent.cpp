@@ -1,0 +1,76 @@
+#include "ads/GAEvent.h"
+
+#include <string>
+
+#include "core/DebugTool.h"
+#include "engine/Engine.h"
+#include "flow/GameManager.h"
+#include "save/GameDataManager.h"
+
+void GAEvent::FetchAndShowBigAD(EAdName ADType, Action, Action) {
+    m_FetchAd = true;
+    m_adName = ADType;
+}
+
+void GAEvent::StopFetchAd() {
+    m_FetchAd = false;
+    m_adName = EAdName::unknow;
+}
+
+void GAEvent::ShowBigAd(EAdName) {
+    // No network: the ad closes at once.
+    OnBigAdCloseCallBack();
+}
+
+void GAEvent::OnBigAdCloseCallBack() {
+    GameManager::Instance()->BigVideoEnd(true);
+}
+
+void GAEvent::ShowVideo() {
+    ++m_VideosShown;
+    eng::Current().routines().After(
+        0, [this] { OnRewardedVideoFinishCallBack(); }, this);
+}
+
+void GAEvent::OnRewardedVideoFinishCallBack() {
+    RouteVideo(true);
+}
+
+void GAEvent::OnRewardedVideoFailCallBack() {
+    RouteVideo(false);
+}
+
+void GAEvent::RouteVideo(bool rewarded) {
+    auto* game = GameManager::Instance();
+    game->m_isCallback = 2;
+    switch (game->m_showVideoType) {
+        case EAdName::doubleVideo:
+            if (rewarded) GameDataManager::Instance()->DoubleMoney();
+            break;
+        case EAdName::overVideo:
+            game->RewardVideoGetMoney(rewarded);
+            break;
+        case EAdName::test:
+            game->RewardVideoEnd(rewarded);
+            break;
+        default:
+            break;
+    }
+    game->m_showVideoType = EAdName::unknow;
+}
+
+void GAEvent::Share(int score) {
+    DebugTool::Log("share: score " + std::to_string(score));
+}
+
+void GAEvent::OpenUrl() {
+    DebugTool::Log("open the store page");
+}
+
+void GAEvent::SubmitScore(int) {
+    DebugTool::Log("submit score");
+}
+
+void GAEvent::ShowGameCenter() {
+    DebugTool::Log("game center");
+}

@@ -1,0 +1,60 @@
+#include "fx/RedHit.h"
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/Node.h"
+
+void RedHit::Play() {
+    m_Angle = 0;
+    m_Timer = 0;
+    m_Count = 0;
+    m_Play = true;
+    m_PlayState = false;
+    node()->SetRotation(0);
+    node()->SetLocalScale(1);
+    eng::TweenManager& tweens = eng::Current().tweens();
+    tweens.Kill(node());
+    tweens.Scale(node(), 1.2f, 0.4f).SetEase(eng::Ease::Linear).SetLoops(-1, eng::LoopType::Yoyo);
+}
+
+void RedHit::Stop() {
+    m_Angle = 0;
+    m_Timer = 0;
+    m_Count = 0;
+    m_Play = false;
+    m_PlayState = false;
+    eng::Current().tweens().Kill(node());
+    node()->SetRotation(0);
+}
+
+void RedHit::Update(float dt) {
+    if (!m_Play) return;
+    if (!node()->activeInHierarchy()) {
+        Stop();
+        return;
+    }
+    if (!m_PlayState) {
+        m_Timer += dt;
+        if (m_Timer >= m_WaitingTime) {
+            m_PlayState = true;
+            m_Timer = 0;
+        }
+        return;
+    }
+    const float step = std::fabs(m_ChangeValue);
+    if (m_Angle >= m_MaxAnagel) {
+        m_ChangeValue = -step;
+        ++m_Count;
+    } else if (m_Angle <= m_MinAngle) {
+        m_ChangeValue = step;
+        ++m_Count;
+    }
+    m_Angle += m_ChangeValue;
+    if (m_Count == 2 * m_Times && m_Angle > -step && m_Angle < step) {
+        m_Count = 0;
+        m_PlayState = false;
+        m_Timer = 0;
+    }
+    node()->SetRotation(m_Angle);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// A notice badge that pulses in size without end and, every few seconds, wobbles side to
+// side: it says that something new can be had (a skin the player can afford).
+#include "engine/Component.h"
+
+class RedHit : public eng::Component {
+public:
+    void Play();
+    void Stop();
+    void Update(float dt) override;
+
+    bool m_Play = false;
+    bool m_PlayState = false;  // wobbling (true) or resting
+    float m_Angle = 0;
+    float m_MaxAnagel = 30;
+    float m_MinAngle = -30;
+    float m_ChangeValue = 3;  // degrees per frame
+    float m_Timer = 0;
+    float m_WaitingTime = 5;
+    int m_Count = 0;
+    int m_Times = 2;
+};

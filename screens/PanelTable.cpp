@@ -1,0 +1,43 @@
+#include "screens/PanelTable.h"
+
+#include "engine/Node.h"
+#include "screens/panels/HomePanel.h"
+#include "screens/panels/LoadPanel.h"
+#include "screens/panels/LoadingPanel.h"
+#include "screens/panels/PausePanel.h"
+#include "screens/panels/PendingPanel.h"
+#include "screens/panels/PopPanel.h"
+
+namespace {
+
+template <class T>
+GameShow* Attach(eng::Node* top) {
+    return top->AddComponent<T>();
+}
+
+}  // namespace
+
+const std::array<PanelRow, 16>& PanelTable() {
+    using W = EUIWindow;
+    // Close order: the dialogs over a screen first, then the screens; the loading screen and
+    // the tutorial overlay last. The message box is left open: only its own buttons close it.
+    static const std::array<PanelRow, 16> rows = {{
+        {W::Home, "layouts/panels/Home", true, 8, 1, Attach<HomePanel>},
+        {W::Continue, "layouts/panels/Continue", true, 9, 2, Attach<PendingPanel>},
+        {W::GameOver, "layouts/panels/GameOver", true, 11, 4, Attach<PendingPanel>},
+        {W::Course, "layouts/panels/Course", true, 14, 0, Attach<PendingPanel>},
+        {W::Pause, "layouts/panels/Pause", true, 10, 3, Attach<PausePanel>},
+        {W::Store, "layouts/panels/Store", true, 12, 5, Attach<PendingPanel>},
+        {W::Load, "layouts/panels/Load", true, 13, -1, Attach<LoadPanel>},
+        {W::Loading, "layouts/panels/Loading", false, 3, -1, Attach<LoadingPanel>},
+        {W::LevelSelect, "layouts/panels/LevelSelect", true, 7, 10, Attach<PendingPanel>},
+        {W::WinLose, "layouts/panels/WinLose", true, 4, 12, Attach<PendingPanel>},
+        {W::Purchase, "layouts/panels/Purchase", true, 6, 13, Attach<PendingPanel>},
+        {W::Grade, "layouts/panels/Grade", true, 1, 6, Attach<PendingPanel>},
+        {W::Pop, "layouts/panels/Pop", true, 0, 7, Attach<PopPanel>},
+        {W::Achievement, "layouts/panels/Achievement", true, 2, 8, Attach<PendingPanel>},
+        {W::MessageBox, "layouts/panels/MessageBox", true, -1, 11, Attach<PendingPanel>},
+        {W::GameOverWatch, "layouts/panels/GameOverWatch", true, 5, 9, Attach<PendingPanel>},
+    }};
+    return rows;
+}

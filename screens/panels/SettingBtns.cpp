@@ -1,0 +1,74 @@
+#include "screens/panels/SettingBtns.h"
+
+#include <string>
+
+#include "engine/Binder.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "flow/GameManager.h"
+#include "save/GameDataManager.h"
+#include "screens/PanelButtons.h"
+
+void SettingBtns::Bind(eng::Binder& b, const char* prefix) {
+    const std::string p(prefix);
+    b(m_Setting, p + "Gear")(m_Audio, p + "Audio")(m_NOAudio, p + "NoAudio");
+    b(m_Shake, p + "Shake")(m_NOShake, p + "NoShake");
+    panel::OnClick(b, p + "Gear", [this] { Setting(); });
+    panel::OnClick(b, p + "Audio", [] { GameManager::Instance()->GameNoAudio(); });
+    panel::OnClick(b, p + "NoAudio", [] { GameManager::Instance()->GameAudio(); });
+    panel::OnClick(b, p + "Shake", [] { GameManager::Instance()->GameNOPhoneShake(); });
+    panel::OnClick(b, p + "NoShake", [] { GameManager::Instance()->GamePhoneShake(); });
+}
+
+void SettingBtns::Refresh(bool init) {
+    auto set = [](eng::Node* n, bool on) {
+        if (n) n->SetActive(on);
+    };
+    if (init || !m_OpenSetting) {
+        m_OpenSetting = false;
+        for (eng::Node* n : {m_Audio, m_NOAudio, m_Shake, m_NOShake}) set(n, false);
+        return;
+    }
+    const auto* data = GameDataManager::Instance();
+    set(m_Audio, data->Audio());
+    set(m_NOAudio, !data->Audio());
+    set(m_Shake, data->PhoneShake());
+    set(m_NOShake, !data->PhoneShake());
+}
+
+void SettingBtns::Setting() {
+    if (m_Tweener || !m_Setting) return;
+    m_Tweener = true;
+    m_OpenSetting = !m_OpenSetting;
+    const auto* data = GameDataManager::Instance();
+    eng::Node* sound = data->Audio() ? m_Audio : m_NOAudio;
+    eng::Node* shake = data->PhoneShake() ? m_Shake : m_NOShake;
+    eng::TweenManager& tweens = eng::Current().tweens();
+    if (!m_OpenSetting) {
+        fold(sound);
+        fold(shake);
+        tweens.Rotate(m_Setting, 0, 0.2f).OnComplete([this] { m_Tweener = false; });
+    } else {
+        unfold(shake, 1);
+        unfold(sound, 2);
+        tweens.Rotate(m_Setting, 45, 0.2f).OnComplete([this] { m_Tweener = false; });
+    }
+}
+
+void SettingBtns::unfold(eng::Node* obj, int pos) {
+    if (!obj) return;
+    const eng::Vec3 gear = m_Setting->localPosition();
+    obj->SetLocalPosition(gear);
+    obj->SetLocalScale(eng::Vec3{0, 0, 0});
+    obj->SetActive(true);
+    eng::TweenManager& tweens = eng::Current().tweens();
+    tweens.Scale(obj, eng::Vec3{1, 1, 1}, 0.2f);
+    tweens.MoveLocal(obj, gear + eng::Vec3{0, DistanceY * static_cast<float>(pos), 0}, 0.4f);
+}
+
+void SettingBtns::fold(eng::Node* obj) {
+    if (!obj) return;
+    eng::TweenManager& tweens = eng::Current().tweens();
+    tweens.Scale(obj, eng::Vec3{0, 0, 0}, 0.2f).SetDelay(0.1f);
+    tweens.MoveLocal(obj, m_Setting->localPosition(), 0.4f);
+}
