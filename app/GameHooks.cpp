@@ -6,6 +6,7 @@
 #include "flow/GameManager.h"
 #include "flow/GameScene.h"
 #include "save/GameDataManager.h"
+#include "screens/GameShow.h"
 #include "screens/GameUIManager.h"
 
 namespace app {
@@ -65,6 +66,15 @@ bool StartGame(const StartRequest& request, bool& retry, std::string& error) {
         }
     }
     return true;
+}
+
+bool AnyPanelMoving() {
+    if (!GameUIManager::HasInstance()) return false;
+    const GameUIManager* ui = GameUIManager::Instance();
+    for (size_t w = 0; w < kEUIWindowNames.size(); ++w)
+        if (const GameShow* p = ui->Panel(static_cast<EUIWindow>(w)); p && p->Tweener())
+            return true;
+    return false;
 }
 
 int CurrentPlayState() {

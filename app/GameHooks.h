@@ -26,6 +26,9 @@ bool StartupDone();
 // prompt is being answered first).
 bool StartGame(const StartRequest& request, bool& retry, std::string& error);
 
+// A panel is in the middle of its show or hide transition.
+bool AnyPanelMoving();
+
 // The play state as its GameState value.
 int CurrentPlayState();
 

@@ -205,6 +205,13 @@ bool ParseScriptLine(std::string_view text, int lineNo, std::optional<ScriptComm
     } else if (verb == "quit") {
         if (!wantArgs(0, 0, "quit")) return false;
         c.kind = ScriptCommand::Kind::Quit;
+    } else if (verb == "click") {
+        if (!wantArgs(1, 1, "click NAME")) return false;
+        c.kind = ScriptCommand::Kind::Click;
+        c.name = std::string(w[1]);
+    } else if (verb == "texts") {
+        if (!wantArgs(0, 0, "texts")) return false;
+        c.kind = ScriptCommand::Kind::Texts;
     } else {
         error = "unknown command '" + std::string(verb) + "'";
         return false;
@@ -304,6 +311,26 @@ int RunScript(ScriptSource& source, ScriptHost& host, bool& quit, std::string& e
                 break;
             case K::State:
                 host.PrintState();
+                break;
+            case K::Click: {
+                // A panel's buttons answer once it is still: wait for that, two seconds at most.
+                for (uint64_t k = 0; k < framesFor(2) && host.PanelsMoving(); ++k)
+                    if (!one()) break;
+                if (quit) break;
+                eng::Vec2 at;
+                if (!host.ButtonViewport(c.name, at)) {
+                    error = "line " + std::to_string(c.line) + ": no shown, interactable button '" +
+                            c.name + "'";
+                    return 3;
+                }
+                host.QueuePointer(0, at);
+                if (!one()) break;
+                host.QueuePointer(2, at);
+                one();
+                break;
+            }
+            case K::Texts:
+                host.PrintTexts();
                 break;
             case K::Quit:
                 quit = true;

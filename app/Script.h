@@ -16,7 +16,21 @@
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Frames, Wait, Press, Move, Release, Tap, Shoot, Until, Event, State, Quit };
+    enum class Kind {
+        Frames,
+        Wait,
+        Press,
+        Move,
+        Release,
+        Tap,
+        Shoot,
+        Until,
+        Event,
+        State,
+        Quit,
+        Click,
+        Texts,
+    };
     Kind kind = Kind::Frames;
     int line = 0;          // 1-based line number in its source
     uint64_t frames = 0;   // Frames
@@ -25,6 +39,7 @@ struct ScriptCommand {
     int column = 0;        // Shoot
     unsigned states = 0;   // Until: bit k set for GameState value k (STATE or A|B|...)
     eng::AppEvent event = eng::AppEvent::FocusGained;
+    std::string name;  // Click: a button's node name or path
 };
 
 // Parses one line. Blank lines and comments give an empty optional and true; a
@@ -63,6 +78,13 @@ public:
     // The play state right now, as a GameState value (-1 before the game exists).
     virtual int PlayState() const = 0;
     virtual void PrintState() = 0;
+    // Where the shown, interactable button named `name` (a node name, or a path "a/b" that
+    // ends its path) is, in viewport coordinates; false when there is none.
+    virtual bool ButtonViewport(const std::string& name, eng::Vec2& out) const = 0;
+    // One JSON line of the texts on screen: node path -> text.
+    virtual void PrintTexts() = 0;
+    // A panel is sliding in or out (its buttons ignore presses until it is still).
+    virtual bool PanelsMoving() const = 0;
 };
 
 // Runs commands from `source` against `host` until the source ends, `quit`, or

@@ -21,6 +21,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Prefs.h"
+#include "engine/SceneQuery.h"
 #include "engine/headless/HeadlessBackend.h"
 #if PLINKORO_HAVE_SDL
 #include "engine/sdl/Desktop.h"
@@ -261,6 +262,19 @@ public:
     }
     void PrintState() override {
         std::cout << BuildStateLine(Counts()) << '\n';
+        std::cout.flush();
+    }
+    bool ButtonViewport(const std::string& name, eng::Vec2& out) const override {
+        eng::Vec2 screen;
+        if (!eng::FindShownButton(engine_->scene(), name, screen)) return false;
+        out = engine_->scene().ScreenToViewport(screen);
+        return true;
+    }
+    bool PanelsMoving() const override {
+        return AnyPanelMoving();
+    }
+    void PrintTexts() override {
+        std::cout << eng::TextsLine(engine_->scene()) << '\n';
         std::cout.flush();
     }
 

@@ -11,6 +11,7 @@
 #include "board/Next.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "flow/GameManager.h"
 #include "save/GameDataManager.h"
 #include "screens/EUIWindow.h"
 #include "screens/GameUIManager.h"
@@ -188,6 +189,34 @@ std::string BuildStateLine(const std::optional<AutoplayCounts>& autoplay) {
         }
     }
     j.Close(']');
+    // The system prompt's text while it shows ("" when none shows).
+    j.Key("prompt");
+    {
+        std::string prompt;
+        if (GameUIManager::HasInstance()) {
+            const GameUIManager* ui = GameUIManager::Instance();
+            if (ui->m_systemPrompt && ui->m_systemPrompt->activeInHierarchy())
+                prompt = ui->PromptText();
+        }
+        j.Str(prompt);
+    }
+    // The rewarded video under way and whether its result came back (0 idle, 1 awaited,
+    // 2 delivered), and whether an ad or a video is on screen.
+    j.Key("video");
+    j.Open('{');
+    {
+        static constexpr const char* kVideo[] = {"unknow", "open", "resume",    "pause",
+                                                 "end",    "test", "overVideo", "doubleVideo"};
+        const GameManager* game = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+        const int type = game ? static_cast<int>(game->VideoType()) : 0;
+        j.Key("type");
+        j.Str(type >= 0 && type < 8 ? kVideo[type] : "unknow");
+        j.Key("callback");
+        j.Int(game ? game->IsCallBack() : 0);
+        j.Key("showAd");
+        j.Bool(game && game->m_ShowAd);
+    }
+    j.Close('}');
     if (autoplay) {
         j.Key("autoplay");
         j.Open('{');

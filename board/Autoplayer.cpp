@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/SceneQuery.h"
 #include "save/GameDataManager.h"
 
 namespace {
@@ -43,26 +44,6 @@ constexpr const char* kContinueOfferButtons[] = {
     "CloseButton",   // decline
 };
 
-bool Shown(const eng::Node& n) {
-    return !n.destroyed() && n.activeInHierarchy();
-}
-
-// A shown, interactable button on a node with this name, if any.
-eng::Node* FindButton(const char* name) {
-    eng::Node* found = nullptr;
-    eng::Scene::Visit(eng::Current().scene().root(), [&](eng::Node& n) {
-        if (found || !Shown(n)) return false;
-        if (n.name() == name) {
-            if (auto* b = n.GetComponent<eng::Button>(); b && b->interactable()) {
-                found = &n;
-                return false;
-            }
-        }
-        return true;
-    });
-    return found;
-}
-
 }  // namespace
 
 eng::Vec2 Autoplayer::ColumnScreenPoint(int column) {
@@ -90,10 +71,9 @@ void Autoplayer::Tap(eng::Vec2 screen) {
 }
 
 bool Autoplayer::TapButtonNamed(const char* name) {
-    eng::Node* n = FindButton(name);
-    if (!n) return false;
-    const eng::Vec3 w = n->worldPosition();
-    Tap(eng::Current().scene().WorldToScreen({w.x, w.y}));
+    eng::Vec2 screen;
+    if (!eng::FindShownButton(eng::Current().scene(), name, screen)) return false;
+    Tap(screen);
     return true;
 }
 

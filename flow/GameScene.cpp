@@ -13,6 +13,7 @@
 #include "core/DebugTool.h"
 #include "core/GameConstant.h"
 #include "core/JsonFields.h"
+#include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Layout.h"
 #include "engine/Node.h"
@@ -136,6 +137,9 @@ Handles Create(eng::Engine& engine) {
     money->SetCoinNode(Need(h.board, "Money"));
 
     play->Bind(h.board);
+    if (eng::Node* pause = Need(h.board, "PauseButton"))
+        if (auto* b = pause->GetComponent<eng::Button>())
+            b->SetOnClick([] { GameManager::Instance()->OnclickGamePause(); });
     // The interface over the board: every panel and the screen-wide widgets.
     eng::Node* ui = scene.CreateNode("UI");
     if (auto* screens = GameUIManager::Instance()) screens->BuildPanels(ui);

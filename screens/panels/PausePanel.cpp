@@ -27,8 +27,8 @@ void PausePanel::Open(Callback callBack, float dealy) {
     if (m_rank) m_rank->SetActive(!level);
     if (m_LevelSelect) m_LevelSelect->SetActive(level);
     if (!m_ScoreText) return;
-    const int value = level ? GameDataManager::Instance()->GameLevel()
-                            : GamePlayManager::Instance()->Score();
+    const int value =
+        level ? GameDataManager::Instance()->GameLevel() : GamePlayManager::Instance()->Score();
     m_ScoreText->SetText(std::to_string(value));
     eng::Node* caption = m_ScoreText->node()->child(0);
     if (auto* t = caption ? caption->GetComponent<eng::Text>() : nullptr)

@@ -35,7 +35,8 @@ void PendingPanel::Bind(eng::Binder& b) {
             for (auto& [button, op] : it->items()) {
                 auto f = op.is_string() ? Operation(op.get<std::string>(), this) : nullptr;
                 if (!f) {
-                    DebugTool::WarnFormat("panel {0}: {1} is no operation", {node()->name(), op.dump()});
+                    DebugTool::WarnFormat("panel {0}: {1} is no operation",
+                                          {node()->name(), op.dump()});
                     continue;
                 }
                 panel::OnClick(b, button, [this, f] {

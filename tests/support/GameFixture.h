@@ -33,6 +33,7 @@
 #include "board/MoneyManager.h"
 #include "board/Next.h"
 #include "engine/Engine.h"
+#include "engine/SceneQuery.h"
 #include "flow/GameManager.h"
 #include "flow/GameScene.h"
 #include "fx/AudioManager.h"
@@ -178,6 +179,18 @@ protected:
              i < 200 && (ui().UIState() || AnyPanelMoving() || State() == GameState::LevelAnim);
              ++i)
             Frames(1);
+    }
+    // Presses and releases the shown button named `name` through the pointer, as a player
+    // would once its panel has come to rest. False when no such button shows.
+    bool Click(const std::string& name) {
+        for (int i = 0; i < 60 && AnyPanelMoving(); ++i) Frames(1);
+        eng::Vec2 screen;
+        if (!eng::FindShownButton(engine().scene(), name, screen)) return false;
+        backend().Press(screen);
+        Frames(1);
+        backend().Release(screen);
+        Frames(1);
+        return true;
     }
     bool AnyPanelMoving() {
         for (int w = 0; w < 16; ++w)
