@@ -80,6 +80,8 @@ void GameManager::StartServices() {
 
 void GameManager::Start() {
     UI()->changeColor(Data()->UseSkinType());
+    // The loading screen already wears the skin in use; the full apply follows when it closes.
+    if (Data()->SkinState(Data()->UseSkinType())) ReskinScene(eng::Current().scene().root());
     UI()->ShowLoad(
         [] {
             if (Data()->BrickCount() > 0) Play()->Show();
