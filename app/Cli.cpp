@@ -369,6 +369,10 @@ coordinates, 0..1 across and up the screen.
   event E             app event E: focus, blur, pause, resume or quit, then one frame
                       (headless runs only)
   state               print the state as one JSON line
+  click NAME          press and release at the centre of the shown, interactable
+                      button NAME (a node name, or the end of its path "a/b"), once
+                      a sliding panel has come to rest; fails when there is none
+  texts               print the texts on screen as one JSON line (path -> text)
   quit                stop at once (no app event; the store keeps what the last frame
                       saved)
 A bad line stops the script with its line number and exit status 3.
