@@ -3,12 +3,14 @@
 # peak memory, under a virtual X display with SDL's software renderer.
 #
 #   tools/measure-window.sh [-b BUILD_DIR] [-w WxH] [-t SECONDS] [--warmup SECONDS]
-#                           [play|prompt|still|-- PROGRAM ARGS...]
+#                           [play|prompt|still|home|-- PROGRAM ARGS...]
 #
 # play    (default) a classic game the built-in player plays, shooting as soon as it may
 # prompt  a classic game nobody touches: the board waits behind its pulsing start prompt
 # still   the same with the prompt's pulse turned off (a data override in the run's own
 #         folder): a screen on which nothing moves
+# home    the home panel after the loading screen, nobody touching it (its play label starts
+#         pulsing ten seconds after it opens)
 # -- ... any other plinkoro arguments (the window size is added)
 #
 # The window is WxH points (default 1080x1920) on an Xvfb screen that holds it. CPU time
@@ -32,7 +34,7 @@ while [[ $# -gt 0 ]]; do
         -w) size=$2; shift 2 ;;
         -t) seconds=$2; shift 2 ;;
         --warmup) warmup=$2; shift 2 ;;
-        play|prompt|still) preset=$1; shift ;;
+        play|prompt|still|home) preset=$1; shift ;;
         --) shift; preset=custom; args=("$@"); break ;;
         -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
         *) echo "measure-window: unknown option $1 (see --help)" >&2; exit 2 ;;
@@ -62,6 +64,7 @@ trap cleanup EXIT
 case $preset in
     play) args=(--start classic --autoplay --pref COURSE=i:1 --pref C_ISOPENACHIEVE=i:2) ;;
     prompt) args=(--start classic --pref COURSE=i:1) ;;
+    home) args=(--pref COURSE=i:1) ;;
     still)
         mkdir -p "$work/still/layouts"
         sed 's/"hitText": *{[^}]*}/"hitText": {"min": 1, "max": 1, "step": 0}/' \
