@@ -9,6 +9,8 @@ Vec2 Input::viewportPosition() const {
 void Input::BeginFrame() {
     prevPos_ = pos_;
     pressed_ = released_ = false;
+    wheel_ = wheelQueue_;
+    wheelQueue_ = {};
     for (const PointerEvent& e : queue_) {
         if (!multiTouch_ && e.finger != 0) continue;
         const int finger = e.finger < 0 ? 0 : (e.finger > 31 ? 31 : e.finger);

@@ -24,6 +24,8 @@ public:
     Vec2 screenPosition() const { return pos_; }
     Vec2 previousScreenPosition() const { return prevPos_; }
     Vec2 viewportPosition() const;
+    // Mouse wheel turned in this frame, in notches: y > 0 away from the player, x > 0 right.
+    Vec2 wheel() const { return wheel_; }
     // With multi-touch off (the game's choice), only finger 0 is seen.
     bool multiTouch() const { return multiTouch_; }
     void SetMultiTouch(bool on) { multiTouch_ = on; }
@@ -33,6 +35,10 @@ public:
     // = an Up among them, held = down after them or pressed; the position is the last event's.
     // With multi-touch on, every finger drives the one pointer.
     void Queue(const PointerEvent& e) { queue_.push_back(e); }
+    void QueueWheel(Vec2 notches) {
+        wheelQueue_.x += notches.x;
+        wheelQueue_.y += notches.y;
+    }
     void BeginFrame();
 
 private:
@@ -41,6 +47,7 @@ private:
     bool pressed_ = false, held_ = false, released_ = false;
     uint32_t fingers_ = 0;  // bit per finger that is down (fingers past 31 share the last bit)
     Vec2 pos_{}, prevPos_{};
+    Vec2 wheel_{}, wheelQueue_{};
     bool multiTouch_ = true;
     std::vector<PointerEvent> queue_;
 };

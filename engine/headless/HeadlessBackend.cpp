@@ -7,6 +7,8 @@ namespace eng {
 void HeadlessBackend::Poll(Input& input, std::vector<AppEvent>& events) {
     for (const PointerEvent& e : pointer_) input.Queue(e);
     pointer_.clear();
+    if (wheel_.x != 0 || wheel_.y != 0) input.QueueWheel(wheel_);
+    wheel_ = {};
     events.insert(events.end(), app_.begin(), app_.end());
     app_.clear();
 }

@@ -28,6 +28,10 @@ public:
     void Press(Vec2 screen) { pointer_.push_back({PointerEvent::Kind::Down, screen}); }
     void Move(Vec2 screen) { pointer_.push_back({PointerEvent::Kind::Move, screen}); }
     void Release(Vec2 screen) { pointer_.push_back({PointerEvent::Kind::Up, screen}); }
+    void Wheel(Vec2 notches) {
+        wheel_.x += notches.x;
+        wheel_.y += notches.y;
+    }
     void SendAppEvent(AppEvent e) { app_.push_back(e); }
 
     // Optional renderer for captures and render tests (e.g. a software renderer); without
@@ -45,6 +49,7 @@ public:
 private:
     double clock_ = 0;
     std::deque<PointerEvent> pointer_;
+    Vec2 wheel_{};
     std::deque<AppEvent> app_;
     RecordingAudio audio_;
     Renderer renderer_;

@@ -260,6 +260,12 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input, std::vector<AppEv
                  WindowToDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
                  0});
             break;
+        case SDL_MOUSEWHEEL: {
+            const float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+            input.QueueWheel(
+                {sign * static_cast<float>(e.wheel.x), sign * static_cast<float>(e.wheel.y)});
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -336,4 +336,14 @@ TEST_F(Scroll, NormalizedPositionIsClampedAndReportsChanges) {
     sv->Drag(10);
 }
 
+TEST_F(Pointer, TheWheelIsSeenForOneFrame) {
+    backend->Wheel({0, 1});
+    backend->Wheel({0, 2});
+    engine->Step();
+    EXPECT_EQ(engine->input().wheel().y, 3);
+    EXPECT_EQ(engine->input().wheel().x, 0);
+    engine->Step();
+    EXPECT_EQ(engine->input().wheel().y, 0);
+}
+
 }  // namespace
