@@ -340,7 +340,10 @@ void Builder::Widgets(const json& desc, Node& n, const std::string& where) {
     }
     if (const json* s = Section(desc, "scroll", where)) {
         auto* sv = n.AddComponent<ScrollView>();
-        if (auto c = String(*s, "content", where + " scroll")) sv->SetContentName(*c);
+        const std::string w = where + " scroll";
+        if (auto c = String(*s, "content", w)) sv->SetContentName(*c);
+        if (auto i = Bool(*s, "inertia", w)) sv->SetInertia(*i);
+        if (auto d = Number(*s, "deceleration", w)) sv->SetDecelerationRate(*d);
     }
     if (const json* s = Section(desc, "particles", where)) {
         auto* p = n.AddComponent<ParticleEffect>();

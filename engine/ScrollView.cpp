@@ -64,6 +64,7 @@ float ScrollView::normalizedPosition() const {
 }
 
 void ScrollView::SetNormalizedPosition(float v) {
+    velocity_ = 0;
     if (std::isnan(v)) v = 0;
     v = std::clamp(v, 0.f, 1.f);
     Geometry g;
@@ -79,6 +80,7 @@ void ScrollView::SetNormalizedPosition(float v) {
 
 void ScrollView::BeginDrag() {
     dragging_ = true;
+    velocity_ = frameMove_ = 0;
     if (onBegin_) {
         auto f = onBegin_;
         f();
@@ -91,15 +93,42 @@ void ScrollView::Drag(float dxWorld) {
     if (!Measure(g) || !(g.range() > 0)) return;
     const float scale = g.content->parent()->worldScale().x;
     if (scale == 0) return;
+    frameMove_ += dxWorld / scale;
+    MoveBy(dxWorld / scale);
+}
+
+bool ScrollView::MoveBy(float dx) {
+    Geometry g;
+    if (!Measure(g) || !(g.range() > 0)) return false;
     const float before = normalizedPosition();
-    const float left =
-        std::clamp(g.contentLeft + dxWorld / scale, g.viewLeft - g.range(), g.viewLeft);
+    const float wanted = g.contentLeft + dx;
+    const float left = std::clamp(wanted, g.viewLeft - g.range(), g.viewLeft);
     MoveContentLeftTo(g, left);
     const float after = normalizedPosition();
     if (after != before && onValue_) {
         auto f = onValue_;
         f(after);
     }
+    return left == wanted;
+}
+
+void ScrollView::Update(float dt) {
+    if (!(dt > 0)) return;
+    // Pointer movement reaches the view before its step, so this frame's drag is known here,
+    // also for a drag that ended in this frame.
+    if (dragging_ || frameMove_ != 0) {
+        const float now = frameMove_ / dt;
+        velocity_ += (now - velocity_) * std::min(1.f, dt * 10);
+        frameMove_ = 0;
+        if (dragging_ || !inertia_) return;
+    }
+    if (!inertia_ || velocity_ == 0) return;
+    // The glide stops at an end and once it is too slow to see.
+    if (!MoveBy(velocity_ * dt) || std::fabs(velocity_) < 1) {
+        velocity_ = 0;
+        return;
+    }
+    velocity_ *= std::pow(decelerationRate_, dt);
 }
 
 void ScrollView::EndDrag() {

@@ -336,6 +336,58 @@ TEST_F(Scroll, NormalizedPositionIsClampedAndReportsChanges) {
     sv->Drag(10);
 }
 
+TEST_F(Scroll, AFlickGlidesOnSlowingDownAndStopsAtTheEnds) {
+    sv->SetInertia(true);
+    auto flick = [&](float from, float to) {
+        backend->Press(S({from, 0}));
+        engine->Step();
+        DragTo((from + to) / 2);
+        DragTo(to);
+        backend->Release(S({to, 0}));
+        engine->Step();
+    };
+    // Let go after a quick 40-pixel swipe: the content goes on beyond the pointer, each frame
+    // less far, and comes to rest.
+    flick(0, -40);
+    const float atRelease = content->localPosition().x;
+    std::vector<float> steps;
+    for (int i = 0; i < 90 && sv->velocity() != 0; ++i) {
+        const float before = content->localPosition().x;
+        engine->Step();
+        steps.push_back(before - content->localPosition().x);
+    }
+    EXPECT_EQ(sv->velocity(), 0) << "still gliding after 3 s";
+    ASSERT_GT(steps.size(), 3u);
+    EXPECT_GT(steps.front(), 0);
+    for (size_t i = 1; i + 1 < steps.size(); ++i) EXPECT_LE(steps[i], steps[i - 1]) << i;
+    EXPECT_LT(content->localPosition().x, atRelease - 10);
+
+    // A hard flick toward the end stops there, the position clamped at 1.
+    flick(0, -300);
+    for (int i = 0; i < 90; ++i) engine->Step();
+    EXPECT_FLOAT_EQ(sv->normalizedPosition(), 1);
+    EXPECT_EQ(sv->velocity(), 0);
+
+    // Setting the position from code ends a glide at once.
+    sv->SetNormalizedPosition(0);
+    flick(0, -40);
+    sv->SetNormalizedPosition(0.5f);
+    engine->Step();
+    EXPECT_FLOAT_EQ(sv->normalizedPosition(), 0.5f);
+
+    // Held still before letting go: no glide.
+    sv->SetNormalizedPosition(0);
+    backend->Press(S({0, 0}));
+    engine->Step();
+    DragTo(-40);
+    for (int i = 0; i < 30; ++i) engine->Step();
+    backend->Release(S({-40, 0}));
+    engine->Step();
+    const float still = content->localPosition().x;
+    engine->Step();
+    EXPECT_NEAR(content->localPosition().x, still, 0.5f);
+}
+
 TEST_F(Pointer, TheWheelIsSeenForOneFrame) {
     backend->Wheel({0, 1});
     backend->Wheel({0, 2});
