@@ -68,6 +68,13 @@ const std::vector<StoredValue>& GameDataManager::StoredValues() {
     return table;
 }
 
+std::vector<const StoredValue*> GameDataManager::Stored(StoredValue::Saved when) {
+    std::vector<const StoredValue*> out;
+    for (const StoredValue& v : StoredValues())
+        if (v.saved == when) out.push_back(&v);
+    return out;
+}
+
 void GameDataManager::WriteField(int GameDataManager::*field) {
     for (const StoredValue& v : StoredValues())
         if (v.i == field) return WriteStored(v);

@@ -241,8 +241,7 @@ void GameDataManager::SaveDataForGameOver(int score, int state) {
     m_Score = scoreToStore;
     m_MaxScore = std::max(score, m_MaxScore);
     refreshDataEveryday();
-    for (const StoredValue& v : StoredValues())
-        if (v.saved == StoredValue::Saved::EverySave) WriteStored(v);
+    for (const StoredValue* v : Stored(StoredValue::Saved::EverySave)) WriteStored(*v);
     p.SetString(kUseSkin, skin_type::Name(m_UseSkinType));
     std::string unlocked;
     for (const auto& [type, on] : m_SkinListState) {
@@ -256,8 +255,7 @@ void GameDataManager::SaveDataForGameOver(int score, int state) {
     if (ends) {
         saveGamingMap(true);
         saveGamingMergeNum(true);
-        for (const StoredValue& v : StoredValues())
-            if (v.saved == StoredValue::Saved::WhileKept) ResetStored(v);
+        for (const StoredValue* v : Stored(StoredValue::Saved::WhileKept)) ResetStored(*v);
         // The stored clock goes; the field keeps the last game's, which stays on screen
         // until the next game is set up.
         const float clock = m_GamingTime;
@@ -275,8 +273,7 @@ void GameDataManager::SaveDataForGameOver(int score, int state) {
         m_DownValue = play_link::DownValue();
         m_GamingTime = play_link::GameTime();
         m_LevelCourseStep = std::max(0, play_link::CourseProcess() - 1);
-        for (const StoredValue& v : StoredValues())
-            if (v.saved == StoredValue::Saved::WhileKept) WriteStored(v);
+        for (const StoredValue* v : Stored(StoredValue::Saved::WhileKept)) WriteStored(*v);
         WriteField(&GameDataManager::m_GamingTime);
         WriteField(&GameDataManager::m_BrickCount);
         p.SetFloat(kDownSpeed, m_DownSpeed);

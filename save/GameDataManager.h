@@ -17,8 +17,7 @@
 #include "core/MonoSingleton.h"
 #include "core/ValuePer.h"
 #include "save/SkinType.h"
-
-struct StoredValue;
+#include "save/StoredValue.h"
 
 class GameDataManager : public Toolkit::MonoSingleton<GameDataManager> {
 public:
@@ -187,6 +186,8 @@ public:
     static const std::vector<StoredValue>& StoredValues();
 
 private:
+    // The table's values that are saved `when`.
+    static std::vector<const StoredValue*> Stored(StoredValue::Saved when);
     void ReadStored(const StoredValue& v);
     void WriteStored(const StoredValue& v);
     // Sets the field to 0 (false) and stores that.

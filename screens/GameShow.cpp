@@ -96,65 +96,44 @@ void GameShow::ReadTransition(eng::Binder& binder) {
         binder(n, name);
         return n;
     };
-    auto list = [&](const char* key) -> const json* {
+    // Every list reads alike: the element, a shown and a hidden value (a default when left
+    // out), a time and a delay. A record that is not like that is skipped and logged.
+    auto read = [&](const char* key, auto& records, auto def, auto parse, auto start, auto end) {
         auto it = t->find(key);
-        return it != t->end() && it->is_array() ? &*it : nullptr;
+        if (it == t->end() || !it->is_array()) return;
+        for (const json& rec : *it) {
+            auto value = [&](const char* k) {
+                if (!rec.is_object()) return decltype(parse(rec)){};
+                auto v = rec.find(k);
+                return v == rec.end() ? decltype(parse(rec)){def} : parse(*v);
+            };
+            const auto shown = value("start");
+            const auto hidden = value("end");
+            if (!shown || !hidden) {
+                DebugTool::WarnFormat("panel {0}: {1} record {2} skipped",
+                                      {node()->name(), key, rec.dump()});
+                continue;
+            }
+            auto& r = records.emplace_back();
+            r.m_Object = element(rec);
+            r.*start = *shown;
+            r.*end = *hidden;
+            r.m_Time = NumberOr(rec, "time", 0);
+            r.m_Delay = NumberOr(rec, "delay", 0);
+        }
     };
-    auto warn = [&](const char* kind, const json& rec) {
-        DebugTool::WarnFormat("panel {0}: {1} record {2} skipped",
-                              {node()->name(), kind, rec.dump()});
+    auto vector = [](eng::Vec3 z) { return [z](const json& v) { return VectorOf(v, z); }; };
+    auto alpha = [](const json& v) -> std::optional<eng::Color> {
+        auto a = AlphaOf(v);
+        if (!a) return std::nullopt;
+        return eng::Color{1, 1, 1, *a};
     };
-    if (const json* moves = list("move")) {
-        for (const json& rec : *moves) {
-            ShowMoveObject m;
-            m.m_Object = element(rec);
-            auto s = rec.contains("start") ? VectorOf(rec["start"], {}) : eng::Vec3{};
-            auto e = rec.contains("end") ? VectorOf(rec["end"], {}) : eng::Vec3{};
-            if (!rec.is_object() || !s || !e) {
-                warn("move", rec);
-                continue;
-            }
-            m.m_StartValue = *s;
-            m.m_EndValue = *e;
-            m.m_Time = NumberOr(rec, "time", 0);
-            m.m_Delay = NumberOr(rec, "delay", 0);
-            m_ShowList.push_back(m);
-        }
-    }
-    if (const json* fades = list("fade")) {
-        for (const json& rec : *fades) {
-            ShowAphlaObject f;
-            f.m_Object = element(rec);
-            auto s = rec.contains("start") ? AlphaOf(rec["start"]) : 1.f;
-            auto e = rec.contains("end") ? AlphaOf(rec["end"]) : 1.f;
-            if (!rec.is_object() || !s || !e) {
-                warn("fade", rec);
-                continue;
-            }
-            f.m_StartColor.a = *s;
-            f.m_EndColor.a = *e;
-            f.m_Time = NumberOr(rec, "time", 0);
-            f.m_Delay = NumberOr(rec, "delay", 0);
-            m_ShowAphlaList.push_back(f);
-        }
-    }
-    if (const json* scales = list("scale")) {
-        for (const json& rec : *scales) {
-            ShowScaleObject sc;
-            sc.m_Object = element(rec);
-            auto s = rec.contains("start") ? VectorOf(rec["start"], {1, 1, 1}) : eng::Vec3{};
-            auto e = rec.contains("end") ? VectorOf(rec["end"], {1, 1, 1}) : eng::Vec3{};
-            if (!rec.is_object() || !s || !e) {
-                warn("scale", rec);
-                continue;
-            }
-            sc.m_StartScale = *s;
-            sc.m_EndScale = *e;
-            sc.m_Time = NumberOr(rec, "time", 0);
-            sc.m_Delay = NumberOr(rec, "delay", 0);
-            m_ShowScaleList.push_back(sc);
-        }
-    }
+    read("move", m_ShowList, eng::Vec3{}, vector({0, 0, 0}), &ShowMoveObject::m_StartValue,
+         &ShowMoveObject::m_EndValue);
+    read("fade", m_ShowAphlaList, eng::Color{1, 1, 1, 1}, alpha, &ShowAphlaObject::m_StartColor,
+         &ShowAphlaObject::m_EndColor);
+    read("scale", m_ShowScaleList, eng::Vec3{}, vector({1, 1, 1}), &ShowScaleObject::m_StartScale,
+         &ShowScaleObject::m_EndScale);
 }
 
 void GameShow::Init() {
