@@ -5,6 +5,8 @@
 #include "core/DebugTool.h"
 #include "engine/Engine.h"
 #include "flow/GameManager.h"
+#include "localization/Localization.h"
+#include "save/ConfigeManager.h"
 #include "save/GameDataManager.h"
 
 void GAEvent::FetchAndShowBigAD(EAdName ADType, Action, Action) {
@@ -27,6 +29,8 @@ void GAEvent::OnBigAdCloseCallBack() {
 }
 
 void GAEvent::ShowVideo() {
+    // No video loaded: nothing plays and nothing is reported.
+    if (!m_VideoReady) return;
     ++m_VideosShown;
     eng::Current().routines().After(
         0, [this] { OnRewardedVideoFinishCallBack(); }, this);
@@ -45,7 +49,7 @@ void GAEvent::RouteVideo(bool rewarded) {
     game->m_isCallback = 2;
     switch (game->m_showVideoType) {
         case EAdName::doubleVideo:
-            if (rewarded) GameDataManager::Instance()->DoubleMoney();
+            if (rewarded) game->DoubleMoneyVideoEnd();
             break;
         case EAdName::overVideo:
             game->RewardVideoGetMoney(rewarded);
@@ -60,11 +64,18 @@ void GAEvent::RouteVideo(bool rewarded) {
 }
 
 void GAEvent::Share(int score) {
-    DebugTool::Log("share: score " + std::to_string(score));
+    auto* lang = Localization::instance();
+    const bool classic = GameDataManager::Instance()->GameMode() == GameMode::Classic;
+    const std::string words = classic ? lang->GetLable("ShareWords", 0) + std::to_string(score) +
+                                            lang->GetLable("ShareWordsLast", 0)
+                                      : lang->GetLable("LEVELSHARE", 0);
+    eng::Platform& platform = eng::Current().platform();
+    const std::string body = words + " #Cubolane " + std::string(kStorePage);
+    platform.Share(body, (platform.WritableDir() / ConfigeManager::kCaptureFile).string());
 }
 
 void GAEvent::OpenUrl() {
-    DebugTool::Log("open the store page");
+    eng::Current().platform().OpenURL(std::string(kStorePage));
 }
 
 void GAEvent::SubmitScore(int) {

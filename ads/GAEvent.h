@@ -2,9 +2,10 @@
 // STAND-IN for the ad bridge until the ads are built: it behaves as a development host with
 // no ad network. No full-screen ad ever becomes due (the callbacks of the placements never
 // run), a rewarded video is always there and counts as watched to the end, delivered on the
-// next frame as an ads service would, and the share, store page and leaderboard hooks only
-// write their log line.
+// next frame as an ads service would; the share and the store page go to the platform, the
+// leaderboard hooks only write their log line.
 #include <functional>
+#include <string_view>
 
 #include "core/MonoSingleton.h"
 #include "engine/Routine.h"
@@ -22,6 +23,9 @@ public:
         doubleVideo = 7,
     };
     using Action = std::function<void()>;
+    // The game's page in the app store (the share's link and the rating's destination).
+    static constexpr std::string_view kStorePage =
+        "https://play.google.com/store/apps/details?id=com.plinkoro.game";
 
     void ShowOpenAd(Action action, Action gaevent) {
         FetchAndShowBigAD(EAdName::open, action, gaevent);
@@ -42,7 +46,9 @@ public:
     void ShowBigAd(EAdName ad);
     void OnBigAdCloseCallBack();
     void ResetTimer() {}
-    bool FetchVideo() const { return true; }
+    // Whether a rewarded video is loaded; a development host always has one (a test can say
+    // otherwise).
+    bool FetchVideo() const { return m_VideoReady; }
     void ShowVideo();
     void OnRewardedVideoFinishCallBack();
     void OnRewardedVideoFailCallBack();
@@ -51,6 +57,7 @@ public:
     void SubmitScore(int score);
     void ShowGameCenter();
 
+    bool m_VideoReady = true;
     bool m_FetchAd = false;
     EAdName m_adName = EAdName::unknow;
     // How many rewarded videos were asked for.

@@ -12,7 +12,9 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Parse.h"
 #include "engine/SceneQuery.h"
+#include "engine/Text.h"
 #include "save/GameDataManager.h"
 
 namespace {
@@ -37,12 +39,29 @@ constexpr const char* kGoOnButtons[] = {
 };
 constexpr const char* kGameOverButtons[] = {
     "GradeLater",     // the rating prompt over the result: later
+    "NextButton",     // game over panel after a won level: the next level
     "RestartButton",  // game over panel
 };
+// A careful player continues with coins when it can afford the price, else after a video,
+// else declines (the offer shows the coin or the video button, not both).
 constexpr const char* kContinueOfferButtons[] = {
-    "CoinContinue",  // continue for coins, when there are enough
-    "CloseButton",   // decline
+    "CoinContinue",   // continue for coins, only with enough of them
+    "VideoContinue",  // continue after a video
+    "CloseButton",    // decline
 };
+
+// Whether the shown coin continue's price, as its label shows it, is within the balance.
+bool CanAffordCoinContinue() {
+    const eng::Node* price = nullptr;
+    eng::Scene::Visit(eng::Current().scene().root(), [&](eng::Node& n) {
+        if (price || n.destroyed() || !n.activeInHierarchy()) return false;
+        if (n.name() == "CoinContinue") price = n.FindDeep("Price");
+        return !price;
+    });
+    const auto* label = price ? price->GetComponent<eng::Text>() : nullptr;
+    const auto cost = label ? eng::ParseNumber<int>(label->text()) : std::nullopt;
+    return cost && GameDataManager::Instance()->Money() >= *cost;
+}
 
 }  // namespace
 
@@ -157,15 +176,18 @@ void Autoplayer::Update(float dt) {
             return;
         case GameState::ContinueWait:
             if (stateTime_ < kPanelSeconds) return;
-            for (const char* name : kContinueOfferButtons)
+            for (const char* name : kContinueOfferButtons) {
+                if (std::string_view(name) == "CoinContinue" && !CanAffordCoinContinue())
+                    continue;
                 if (TapButtonNamed(name)) break;
+            }
             stateTime_ = 0;
             return;
         case GameState::GameOver:
             if (!restart_ || stateTime_ < kPanelSeconds) return;
             for (const char* name : kGameOverButtons) {
                 if (TapButtonNamed(name)) {
-                    if (std::string_view(name) == "RestartButton") ++games_;
+                    if (std::string_view(name) != "GradeLater") ++games_;
                     break;
                 }
             }

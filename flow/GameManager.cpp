@@ -361,6 +361,12 @@ void GameManager::RewardVideoGetMoney(bool state) {
     UI()->CloseGameOverWatch(nullptr, 0);
 }
 
+void GameManager::DoubleMoneyVideoEnd() {
+    Data()->DoubleMoney();
+    // The saved state cannot reach the screens: the flight and the count-up start here.
+    UI()->ShowGameOverMoneyAnim();
+}
+
 void GameManager::BigVideoEnd(bool) {
     Ads()->ResetTimer();
     m_ShowAd = false;

@@ -56,6 +56,8 @@ public:
     void OnClickOpenWatch();
     void RewardVideoEnd(bool state);
     void RewardVideoGetMoney(bool state);
+    // The double-coins video was watched: the earned coins count twice, and fly in.
+    void DoubleMoneyVideoEnd();
     void BigVideoEnd(bool state);
     void GameAudio();
     void GameNoAudio();

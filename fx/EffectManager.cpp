@@ -8,3 +8,8 @@ void EffectManager::PlayFireworksDisplay(std::function<void()> call) {
     ++m_Fireworks;
     if (call) call();
 }
+
+void EffectManager::PlayHeartDisplay(std::function<void()> call) {
+    ++m_Hearts;
+    if (call) call();
+}

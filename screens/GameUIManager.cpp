@@ -7,28 +7,50 @@
 #include "board/GameLevelManger.h"
 #include "board/GamePlayManager.h"
 #include "core/DebugTool.h"
+#include "core/ReadJson.h"
+#include "core/tool.h"
 #include "engine/Binder.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Layout.h"
 #include "engine/Node.h"
 #include "engine/Parse.h"
+#include "engine/Scene.h"
 #include "engine/Text.h"
 #include "fx/AudioManager.h"
 #include "localization/Localization.h"
 #include "save/GameDataManager.h"
 #include "screens/GameShow.h"
 #include "screens/PanelTable.h"
+#include "screens/panels/AchievementPanel.h"
+#include "screens/panels/ContinuePanel.h"
+#include "screens/panels/GameOverPanel.h"
+#include "screens/panels/GameOverWatch.h"
+#include "screens/panels/GradePanel.h"
 #include "screens/panels/HomePanel.h"
 #include "screens/panels/LoadPanel.h"
 #include "screens/panels/LoadingPanel.h"
+#include "screens/panels/MessageBox.h"
 #include "screens/panels/PausePanel.h"
 #include "screens/panels/PendingPanel.h"
 #include "screens/panels/PopPanel.h"
+#include "screens/panels/PurchasePanel.h"
+#include "screens/panels/WinLosePanel.h"
 
 namespace {
 
 constexpr std::string_view kScreenLayout = "layouts/Screen";
+constexpr std::string_view kColorTable = "ColorData";
+
+// The colour table member a layout names for a node ("data": {"theme": "..."}), or "".
+std::string ThemeOf(const eng::Node& n) {
+    const std::string& text = n.layoutData();
+    if (text.empty() || text.find("theme") == std::string::npos) return {};
+    const auto data = nlohmann::json::parse(text, nullptr, false);
+    if (!data.is_object()) return {};
+    auto it = data.find("theme");
+    return it != data.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
 
 template <class T>
 void Call(T* panel, void (GameShow::*op)(GameShow::Callback, float), GameUIManager::Callback cb,
@@ -97,7 +119,63 @@ GameShow* GameUIManager::Panel(EUIWindow window) const {
     return i < m_Panels.size() ? m_Panels[i] : nullptr;
 }
 
+const std::vector<std::string>& GameUIManager::ColorMembers() {
+    static const std::vector<std::string> kMembers = {
+        "Key",         "Default",        "HomeLevelBtn",  "TotalMoney",   "OverCurScore",
+        "OverScore",   "OverShare",      "OverLevelBtn",  "OverGetMoney", "GamingCurScore",
+        "GamingScore", "GamingHitScore", "GamingHit",     "PauseHead",    "PauseText",
+        "PauseScore",  "PauseTry",       "PauseContinue", "GradeText",    "AchieveText",
+        "Watch",       "Tips",           "PopContinue",   "PopNew",       "Continue",
+        "LevelHead",   "LevelPage",      "LevelChoose",   "WatchAdTip",   "WatchAdFree",
+        "WatchMoney",  "LevelGoal",      "LeveNeed",      "Time",         "BottonTex",
+        "Failed",      "StoreName",      "StoreBut",      "StoreVideo",   "StoreNum",
+    };
+    return kMembers;
+}
+
+void GameUIManager::LoadColorTable() {
+    colorMap.clear();
+    const auto doc = ReadJson::Parse(kColorTable);
+    const auto rows =
+        doc && doc->is_object() ? doc->find("Data") : nlohmann::json::const_iterator();
+    if (!doc || !doc->is_object() || rows == doc->end() || !rows->is_array()) {
+        DebugTool::Warn(
+            "theme colours: \"Json/ColorData\" has no rows; every skin keeps its colours");
+        return;
+    }
+    for (const auto& row : *rows) {
+        if (!row.is_object() || !row.contains("Key") || !row["Key"].is_string()) continue;
+        ColorData c;
+        c.Key = row["Key"].get<std::string>();
+        for (const auto& [member, value] : row.items())
+            if (member != "Key" && value.is_string()) c.colors[member] = value.get<std::string>();
+        colorMap[c.Key] = std::move(c);
+    }
+}
+
+void GameUIManager::GatherThemed(eng::Node& root) {
+    m_textList.clear();
+    m_imageList.clear();
+    const auto& members = ColorMembers();
+    eng::Scene::Visit(root, [&](eng::Node& n) {
+        std::string member = ThemeOf(n);
+        if (member.empty()) return true;
+        if (std::find(members.begin() + 1, members.end(), member) == members.end()) {
+            DebugTool::WarnFormat("theme colours: {0} names no colour member \"{1}\"",
+                                  {n.name(), member});
+            return true;
+        }
+        if (auto* t = n.GetComponent<eng::Text>())
+            m_textList.push_back({t, nullptr, std::move(member)});
+        else if (auto* img = n.GetComponent<eng::Image>())
+            m_imageList.push_back({nullptr, img, std::move(member)});
+        return true;
+    });
+}
+
 void GameUIManager::Init() {
+    LoadColorTable();
+    GatherThemed(eng::Current().scene().root());
     if (eng::Node* n = eng::Current().scene().root().FindDeep("m_gameTime"))
         m_gameTime = n->GetComponent<eng::Text>();
     std::vector<const PanelRow*> order;
@@ -194,7 +272,7 @@ void GameUIManager::OpenWinLosePanel(Callback callback, float dealy) {
 
 void GameUIManager::SetAchievementText(std::string txt) {
     m_AchievementText = std::move(txt);
-    if (m_Achievement) m_Achievement->m_Message = m_AchievementText;
+    if (m_Achievement) m_Achievement->SetText(m_AchievementText);
 }
 
 void GameUIManager::OpenAchievementPanel(Callback callback, float dealy) {
@@ -203,15 +281,19 @@ void GameUIManager::OpenAchievementPanel(Callback callback, float dealy) {
 
 void GameUIManager::OpenMessageBox(EMessageType type) {
     m_MessageType = type;
+    if (m_messageBox) m_messageBox->InitMessageType(type);
     Call(m_messageBox, &GameShow::Open, nullptr, 0);
 }
 
-void GameUIManager::OpenGameOverWatch(bool, Callback callback, float dealy, Callback) {
-    Call(m_gameOverWatch, &GameShow::Open, std::move(callback), dealy);
+void GameUIManager::OpenGameOverWatch(bool fetch, Callback callback, float dealy,
+                                      Callback closecall) {
+    if (m_gameOverWatch)
+        m_gameOverWatch->ShowFetch(fetch, std::move(callback), dealy, std::move(closecall));
 }
 
 void GameUIManager::CloseGameOverWatch(Callback callback, float dealy) {
-    Call(m_gameOverWatch, &GameShow::Close, std::move(callback), dealy);
+    // Only a shown wait closes: a hidden one has no closing to run its close action from.
+    if (Shown(m_gameOverWatch)) m_gameOverWatch->Close(std::move(callback), dealy);
 }
 
 void GameUIManager::ShowLoad(Callback openCallBack, Callback closeCallBack) {
@@ -346,12 +428,15 @@ std::string GameUIManager::PromptText() const {
 void GameUIManager::ShowGameOverMoneyAnim(int) {
     eng::Vec3 target{};
     eng::Text* label = nullptr;
-    // The coin panel is not built yet: its coins fly to where Home's icon is, uncounted.
     if (Shown(m_Purchase)) {
-        if (m_Home) target = m_Home->GetCoinPos();
-    } else {
+        target = m_Purchase->GetCoinPos();
+        label = m_Purchase->MoneyText;
+    } else if (Shown(m_Home) || !m_GameOver) {
         if (m_Home) target = m_Home->GetCoinPos();
         if (Shown(m_Home)) label = m_Home->MoneyText;
+    } else {
+        target = m_GameOver->GetCoinPos();
+        if (Shown(m_GameOver)) label = m_GameOver->MoneyText;
     }
     if (label) {
         m_isNumAnim = true;
@@ -433,9 +518,23 @@ void GameUIManager::ShowMissionUI(Callback call) {
 }
 
 void GameUIManager::changeColor(SkinType type) {
-    // The theme colour table comes with the end-of-game panels; until then every skin keeps
-    // the colours its layouts give.
-    (void)type;
+    auto row = colorMap.find(std::string(skin_type::Name(type)));
+    if (row == colorMap.end()) return;
+    const ColorData& c = row->second;
+    auto colour = [&](const std::string& member) {
+        auto it = c.colors.find(member);
+        return tool::HexcolorTofloat(it != c.colors.end() ? it->second : std::string());
+    };
+    // Only the colour changes: a text or picture keeps its alpha (a panel that is fading).
+    auto apply = [](auto* g, eng::Color col) {
+        col.a = g->color().a * col.a;
+        g->SetColor(col);
+    };
+    for (const Themed& t : m_textList) apply(t.text, colour(t.member));
+    for (const Themed& t : m_imageList) apply(t.image, colour(t.member));
+    if (m_Purchase)
+        m_Purchase->SetTextColor(colour("StoreName"), colour("StoreBut"), colour("StoreNum"),
+                                 colour("StoreVideo"));
 }
 
 // --- button handlers -------------------------------------------------------------------------

@@ -27,12 +27,20 @@ class Node;
 class Text;
 }  // namespace eng
 class GameShow;
+class AchievementPanel;
+class ContinuePanel;
+class GameOverPanel;
+class GameOverWatch;
+class GradePanel;
 class HomePanel;
 class LoadPanel;
 class LoadingPanel;
+class MessageBox;
 class PausePanel;
 class PendingPanel;
 class PopPanel;
+class PurchasePanel;
+class WinLosePanel;
 
 class GameUIManager : public Toolkit::MonoSingleton<GameUIManager> {
 public:
@@ -94,8 +102,27 @@ public:
     void animCoin();
     // The mission banner, then `call`.
     void ShowMissionUI(Callback call);
-    // The theme colours of a skin's screens.
+    // The theme colours of a skin's screens: every text (and image) whose layout names a
+    // member of the colour table ("data": {"theme": "PauseText"}) takes that member's colour
+    // from the skin's row. A skin without a row keeps the colours it had.
     void changeColor(SkinType type);
+
+    // A themed element and the colour table member it takes.
+    struct Themed {
+        eng::Text* text = nullptr;
+        eng::Image* image = nullptr;
+        std::string member;
+    };
+    // One row of the colour table: the skin's name and a colour text per member.
+    struct ColorData {
+        std::string Key;
+        std::map<std::string, std::string> colors;
+    };
+    // The members a row carries, in record order ("Key" first).
+    static const std::vector<std::string>& ColorMembers();
+    std::vector<Themed> m_textList;
+    std::vector<Themed> m_imageList;
+    std::map<std::string, ColorData> colorMap;
 
     // --- button handlers ---------------------------------------------------------------
     void OnClickNextLevel();
@@ -108,21 +135,21 @@ public:
 
     // --- the panels --------------------------------------------------------------------
     HomePanel* m_Home = nullptr;
-    PendingPanel* m_Continue = nullptr;
-    PendingPanel* m_GameOver = nullptr;
+    ContinuePanel* m_Continue = nullptr;
+    GameOverPanel* m_GameOver = nullptr;
     PendingPanel* m_Course = nullptr;
     PausePanel* m_Pause = nullptr;
     PendingPanel* m_Store = nullptr;
     LoadPanel* m_Load = nullptr;
     LoadingPanel* m_Loading = nullptr;
     PendingPanel* m_levelSelect = nullptr;
-    PendingPanel* m_WinLosePanel = nullptr;
-    PendingPanel* m_Purchase = nullptr;
-    PendingPanel* m_Grade = nullptr;
+    WinLosePanel* m_WinLosePanel = nullptr;
+    PurchasePanel* m_Purchase = nullptr;
+    GradePanel* m_Grade = nullptr;
     PopPanel* m_Pop = nullptr;
-    PendingPanel* m_Achievement = nullptr;
-    PendingPanel* m_messageBox = nullptr;
-    PendingPanel* m_gameOverWatch = nullptr;
+    AchievementPanel* m_Achievement = nullptr;
+    MessageBox* m_messageBox = nullptr;
+    GameOverWatch* m_gameOverWatch = nullptr;
 
     // --- screen-wide widgets -----------------------------------------------------------
     eng::Node* m_systemPrompt = nullptr;
@@ -142,6 +169,9 @@ public:
     std::string PromptText() const;
 
 private:
+    void LoadColorTable();
+    // Every text and image under `root` whose layout names a colour member.
+    void GatherThemed(eng::Node& root);
     eng::Routine MoneyNumAnim();
     void FinishCount();
     std::array<GameShow*, 16> m_Panels{};

@@ -1,12 +1,20 @@
 #include "screens/PanelTable.h"
 
 #include "engine/Node.h"
+#include "screens/panels/AchievementPanel.h"
+#include "screens/panels/ContinuePanel.h"
+#include "screens/panels/GameOverPanel.h"
+#include "screens/panels/GameOverWatch.h"
+#include "screens/panels/GradePanel.h"
 #include "screens/panels/HomePanel.h"
 #include "screens/panels/LoadPanel.h"
 #include "screens/panels/LoadingPanel.h"
+#include "screens/panels/MessageBox.h"
 #include "screens/panels/PausePanel.h"
 #include "screens/panels/PendingPanel.h"
 #include "screens/panels/PopPanel.h"
+#include "screens/panels/PurchasePanel.h"
+#include "screens/panels/WinLosePanel.h"
 
 namespace {
 
@@ -23,21 +31,21 @@ const std::array<PanelRow, 16>& PanelTable() {
     // the tutorial overlay last. The message box is left open: only its own buttons close it.
     static const std::array<PanelRow, 16> rows = {{
         {W::Home, "layouts/panels/Home", true, 8, 1, Attach<HomePanel>},
-        {W::Continue, "layouts/panels/Continue", true, 9, 2, Attach<PendingPanel>},
-        {W::GameOver, "layouts/panels/GameOver", true, 11, 4, Attach<PendingPanel>},
+        {W::Continue, "layouts/panels/Continue", true, 9, 2, Attach<ContinuePanel>},
+        {W::GameOver, "layouts/panels/GameOver", true, 11, 4, Attach<GameOverPanel>},
         {W::Course, "layouts/panels/Course", true, 14, 0, Attach<PendingPanel>},
         {W::Pause, "layouts/panels/Pause", true, 10, 3, Attach<PausePanel>},
         {W::Store, "layouts/panels/Store", true, 12, 5, Attach<PendingPanel>},
         {W::Load, "layouts/panels/Load", true, 13, -1, Attach<LoadPanel>},
         {W::Loading, "layouts/panels/Loading", false, 3, -1, Attach<LoadingPanel>},
         {W::LevelSelect, "layouts/panels/LevelSelect", true, 7, 10, Attach<PendingPanel>},
-        {W::WinLose, "layouts/panels/WinLose", true, 4, 12, Attach<PendingPanel>},
-        {W::Purchase, "layouts/panels/Purchase", true, 6, 13, Attach<PendingPanel>},
-        {W::Grade, "layouts/panels/Grade", true, 1, 6, Attach<PendingPanel>},
+        {W::WinLose, "layouts/panels/WinLose", true, 4, 12, Attach<WinLosePanel>},
+        {W::Purchase, "layouts/panels/Purchase", true, 6, 13, Attach<PurchasePanel>},
+        {W::Grade, "layouts/panels/Grade", true, 1, 6, Attach<GradePanel>},
         {W::Pop, "layouts/panels/Pop", true, 0, 7, Attach<PopPanel>},
-        {W::Achievement, "layouts/panels/Achievement", true, 2, 8, Attach<PendingPanel>},
-        {W::MessageBox, "layouts/panels/MessageBox", true, -1, 11, Attach<PendingPanel>},
-        {W::GameOverWatch, "layouts/panels/GameOverWatch", true, 5, 9, Attach<PendingPanel>},
+        {W::Achievement, "layouts/panels/Achievement", true, 2, 8, Attach<AchievementPanel>},
+        {W::MessageBox, "layouts/panels/MessageBox", true, -1, 11, Attach<MessageBox>},
+        {W::GameOverWatch, "layouts/panels/GameOverWatch", true, 5, 9, Attach<GameOverWatch>},
     }};
     return rows;
 }

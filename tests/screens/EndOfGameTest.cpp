@@ -1,0 +1,179 @@
+// The end of a game as a player meets it: the continue offer with its countdown, the coin and
+// video continues, the result, the level results, double coins and share.
+#include "engine/Button.h"
+#include "engine/Node.h"
+#include "engine/Platform.h"
+#include "engine/Text.h"
+#include "save/ConfigeManager.h"
+#include "screens/panels/ContinuePanel.h"
+#include "screens/panels/GameOverPanel.h"
+#include "tests/screens/PanelPlay.h"
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+class EndOfGame : public PanelPlay {};
+
+TEST_F(EndOfGame, ContinuingWithCoinsTakesThePriceAndResetsTheBoard) {
+    adBridge().m_VideoReady = false;
+    Lose();
+    data().AddMoney(120);  // after the stored board is read
+    EXPECT_TRUE(Showing("CoinContinue"));
+    EXPECT_FALSE(Showing("VideoContinue"));
+    EXPECT_EQ(TextOf("Continue", "Price"), "100");
+    EXPECT_TRUE(Showing("Heart1"));
+    EXPECT_TRUE(Showing("Heart2"));
+
+    ASSERT_TRUE(Click("CoinContinue"));
+    EXPECT_EQ(data().Money(), 20);  // at once
+    RunUntilPlay();
+    EXPECT_FALSE(ui().IsUIState(EUIWindow::Continue));
+    EXPECT_EQ(play().ContinueGameTime(), 1);
+    EXPECT_EQ(data().CoinTime(), 1);
+    EXPECT_LT(Column(0).size(), 8u);  // the board was cleared back
+    EXPECT_EQ(effects().m_Hearts, 1);
+}
+
+TEST_F(EndOfGame, ContinuingAfterAVideo) {
+    Lose();
+    EXPECT_TRUE(Showing("VideoContinue"));
+    EXPECT_FALSE(Showing("CoinContinue"));
+    ASSERT_TRUE(Click("VideoContinue"));
+    // A second tap while the heart flies continues only once.
+    EXPECT_FALSE(Click("VideoContinue") && adBridge().m_VideosShown > 1);
+    RunUntilPlay();
+    EXPECT_EQ(adBridge().m_VideosShown, 1);
+    EXPECT_EQ(play().ContinueGameTime(), 1);
+    EXPECT_EQ(data().CoinTime(), 0);
+}
+
+TEST_F(EndOfGame, TheCountdownRunsOutIntoGameOverWithTheScore) {
+    Lose();
+    std::set<std::string> numbers;
+    bool warnedEarly = false, warnedLate = false;
+    int frames = 0;
+    for (; frames < 400 && !ui().IsUIState(EUIWindow::GameOver); ++frames) {
+        numbers.insert(TextOf("Continue", "NumberText"));
+        const float left = ui().m_Continue->m_Timer;
+        if (Showing("Warning")) (left >= 2 ? warnedEarly : warnedLate) = true;
+        Frames(1);
+    }
+    EXPECT_EQ(numbers, (std::set<std::string>{"4", "3", "2", "1", "0"}));
+    EXPECT_FALSE(warnedEarly);
+    EXPECT_TRUE(warnedLate);
+    EXPECT_NEAR(frames, 150, 3);  // five seconds
+    EXPECT_EQ(State(), GameState::GameOver);
+    SettlePanels();
+    EXPECT_EQ(TextOf("GameOver", "Score"), std::to_string(play().Score()));
+    EXPECT_TRUE(Showing("Score"));
+    EXPECT_TRUE(Showing("MaxScore"));
+    EXPECT_FALSE(Showing("SucceedImage"));
+    EXPECT_FALSE(Showing("FailImage"));
+    EXPECT_FALSE(Showing("NextButton"));
+    EXPECT_TRUE(Showing("RestartButton"));
+}
+
+TEST_F(EndOfGame, TheSecondContinueCostsMoreAndTheThirdLossEndsTheGame) {
+    adBridge().m_VideoReady = false;
+    Lose();
+    data().AddMoney(1000);  // after the stored board is read
+    ASSERT_TRUE(Click("CoinContinue"));
+    RunUntilPlay();
+
+    LoseAgain();
+    ASSERT_TRUE(ui().IsUIState(EUIWindow::Continue));
+    SettlePanels();
+    EXPECT_EQ(TextOf("Continue", "Price"), "150");
+    EXPECT_FALSE(Showing("Heart1"));
+    EXPECT_TRUE(Showing("Heart2"));
+    ASSERT_TRUE(Click("CoinContinue"));
+    RunUntilPlay();
+    EXPECT_EQ(data().Money(), 750);
+    EXPECT_EQ(play().ContinueGameTime(), 2);
+
+    LoseAgain();
+    SettlePanels();
+    EXPECT_FALSE(ui().IsUIState(EUIWindow::Continue));
+    EXPECT_TRUE(ui().IsUIState(EUIWindow::GameOver));
+}
+
+TEST_F(EndOfGame, TooFewCoinsEndTheGameWithThePrompt) {
+    adBridge().m_VideoReady = false;
+    Lose();
+    data().AddMoney(99);  // after the stored board is read
+    ASSERT_TRUE(Click("CoinContinue"));
+    SettlePanels();
+    EXPECT_EQ(data().Money(), 99);
+    EXPECT_TRUE(ui().IsUIState(EUIWindow::GameOver));
+    EXPECT_EQ(ui().PromptText(), "GOLDNOTENOUGH");
+}
+
+TEST_F(EndOfGame, DoubleCoinsPaysTheEarnedCoinsOnceMore) {
+    Lose();
+    ASSERT_TRUE(Click("CloseButton"));
+    SettlePanels();
+    play().GetMoney = 35;
+    data().AddMoney(35);
+    ui().RefreshCurrentPanel();
+    EXPECT_EQ(TextOf("GameOver", "GetMoney"), "+35");
+    const int before = data().Money();
+    ASSERT_TRUE(Click("DoubleButton"));
+    EXPECT_FALSE(Showing("DoubleButton"));
+    Run(3);
+    EXPECT_EQ(data().Money(), before + 35);
+    EXPECT_EQ(TextOf("GameOver", "GetMoney"), "+70");
+    EXPECT_EQ(TextOf("GameOver", "MoneyText"), std::to_string(data().Money()));
+
+    // Offered once a run: the next result has no double button.
+    ASSERT_TRUE(Click("RestartButton"));
+    SettlePanels();
+    Lose();
+    ASSERT_TRUE(Click("CloseButton"));
+    SettlePanels();
+    EXPECT_FALSE(Showing("DoubleButton"));
+}
+
+TEST_F(EndOfGame, ShareHandsTheScoreAndTheScreenshotToThePlatform) {
+    Lose();
+    ASSERT_TRUE(Click("CloseButton"));
+    SettlePanels();
+    ASSERT_TRUE(Click("ShareButton"));
+    auto& platform = dynamic_cast<eng::RecordingPlatform&>(engine().platform());
+    ASSERT_EQ(platform.shares.size(), 1u);
+    const auto& [text, picture] = platform.shares[0];
+    EXPECT_NE(text.find("ShareWords" + std::to_string(play().Score()) + "ShareWordsLast"),
+              std::string::npos);
+    EXPECT_NE(text.find(GAEvent::kStorePage), std::string::npos);
+    EXPECT_EQ(std::filesystem::path(picture).filename(), ConfigeManager::kCaptureFile);
+}
+
+// Level 11 is a ten-second level in the tests' table; level 1 is won by its first merge.
+TEST_F(EndOfGame, AWonLevelOffersTheNextOne) {
+    StartLevel(1);
+    WinLevel();
+    SettleUntil([&] { return ui().IsUIState(EUIWindow::GameOver) && !AnyPanelMoving(); });
+    EXPECT_TRUE(Showing("SucceedImage"));
+    EXPECT_FALSE(Showing("FailImage"));
+    EXPECT_FALSE(Showing("Score"));
+    EXPECT_TRUE(Showing("NextButton"));
+    EXPECT_FALSE(Showing("RestartButton"));
+    ASSERT_TRUE(Click("NextButton"));
+    SettleUntil([&] { return State() == GameState::StartWait; });
+    EXPECT_EQ(data().GameLevel(), 2);
+}
+
+TEST_F(EndOfGame, ALevelLostOnItsClock) {
+    StartLevel(11);
+    Shoot(0, 1024);
+    SettleUntil([&] { return ui().IsUIState(EUIWindow::GameOver) && !AnyPanelMoving(); }, 900);
+    EXPECT_FALSE(play().GameWin);
+    EXPECT_TRUE(Showing("FailImage"));
+    EXPECT_FALSE(Showing("SucceedImage"));
+    EXPECT_TRUE(Showing("RestartButton"));
+    EXPECT_FALSE(Showing("NextButton"));
+    EXPECT_FALSE(Showing("MaxScore"));
+}
+
+}  // namespace
