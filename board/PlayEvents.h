@@ -11,7 +11,7 @@ class PlayEvents {
 public:
     virtual ~PlayEvents() = default;
 
-    // The installed events, or a silent stand-in when none is.
+    // The installed events, or a silent default when none is installed.
     static PlayEvents& Get();
     // Installs `events` (not owned; null uninstalls). Returns the one it replaced, so a
     // wrapper can pass moments on to it.
