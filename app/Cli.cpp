@@ -266,6 +266,8 @@ const Option kOptions[] = {
          return SetPath<&CliOptions::replayPath>(o, v, error, "--replay wants a file");
      },
      nullptr},
+    {"--version", nullptr, "--version", "print the program's name and version", nullptr,
+     &CliOptions::version},
     {"--help", "-h", "-h, --help", "this text", nullptr, &CliOptions::help},
 };
 
@@ -340,6 +342,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CliOptions& out, std::s
     return true;
 }
 
+const char* VersionText() {
+    return "plinkoro " PLINKORO_VERSION "\n";
+}
+
 const char* HelpText() {
     static const std::string text = std::string(R"(Usage: plinkoro [options]
 
@@ -368,6 +374,9 @@ coordinates, 0..1 across and up the screen.
                       within SECS seconds of game time (default 60)
   event E             app event E: focus, blur, pause, resume or quit, then one frame
                       (headless runs only)
+  key NAME            key or pad button NAME pressed and let go, then one frame: Left,
+                      Right, Up, Down, 1..9, Space, Enter, Escape, Tab, ShiftTab, PadA,
+                      PadB, PadStart, PadLeft, PadRight, PadUp, PadDown
   state               print the state as one JSON line
   click NAME          press and release at the centre of the shown, interactable
                       button NAME (a node name, or the end of its path "a/b"), once

@@ -33,6 +33,7 @@ struct StartRequest {
 
 struct CliOptions {
     bool help = false;
+    bool version = false;
     bool headless = false;
     std::optional<uint64_t> seed;
     // Empty: the player's data folder. ":memory:": a fresh store in memory.
@@ -66,6 +67,8 @@ bool ParseStartRequest(const std::string& arg, StartRequest& out);
 std::string FormatPrefSetting(const PrefSetting& p);
 std::string FormatStartRequest(const StartRequest& s);
 
+// "plinkoro 1.2.3\n", printed by --version.
+const char* VersionText();
 // The text printed by --help (also the reference the README quotes).
 const char* HelpText();
 

@@ -158,6 +158,9 @@ void ReplayWriter::Add(const ReplayInput& in) {
         case ReplayInput::Kind::Dt:
             out_ << "dt " << FloatText(in.dt);
             break;
+        case ReplayInput::Kind::Key:
+            out_ << "key " << eng::KeyName(in.key) << (in.keyDown ? " down" : " up");
+            break;
     }
     out_ << '\n';
     // Pointer and app input is rare; flush it so that a crash keeps it. Frame
@@ -256,6 +259,12 @@ bool ReadReplay(const std::string& path, ReplayData& out, std::string& error) {
         } else if (kind == "event") {
             r.kind = ReplayInput::Kind::Event;
             if (!EventFromName(a, r.event)) return fail("bad event '" + a + "'");
+        } else if (kind == "key") {
+            r.kind = ReplayInput::Kind::Key;
+            const auto key = eng::KeyFromName(a);
+            if (!key || (b != "down" && b != "up")) return fail("bad key '" + a + " " + b + "'");
+            r.key = *key;
+            r.keyDown = b == "down";
         } else if (kind == "dt") {
             r.kind = ReplayInput::Kind::Dt;
             if (!Number(a, r.dt) || !(r.dt >= 0) || r.dt > 1) return fail("bad frame time");

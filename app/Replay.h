@@ -25,7 +25,8 @@
 //
 // Frame numbers count from 1; an input line names the frame whose input step
 // delivers it. Positions are written with enough digits to read back the same
-// float.
+// float. Keys and pad buttons are records like "140 key Space down" (the key's
+// name as scripts give it, then down or up).
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -34,17 +35,20 @@
 
 #include "app/Cli.h"
 #include "engine/Backend.h"
+#include "engine/Input.h"
 #include "engine/Math.h"
 
 namespace app {
 
 struct ReplayInput {
-    enum class Kind { Down, Move, Up, Event, Dt };
+    enum class Kind { Down, Move, Up, Event, Dt, Key };
     uint64_t frame = 0;
     Kind kind = Kind::Down;
     eng::Vec2 screen{};
     eng::AppEvent event = eng::AppEvent::FocusGained;
     float dt = 0;
+    eng::Key key = eng::Key::Space;  // Key: which, and whether it went down or up
+    bool keyDown = true;
 };
 
 struct ReplayHeader {

@@ -199,6 +199,19 @@ bool ParseScriptLine(std::string_view text, int lineNo, std::optional<ScriptComm
             error = "event wants focus, blur, pause, resume or quit, got '" + std::string(e) + "'";
             return false;
         }
+    } else if (verb == "key") {
+        if (!wantArgs(1, 1, "key NAME")) return false;
+        c.kind = ScriptCommand::Kind::Key;
+        const auto key = eng::KeyFromName(w[1]);
+        if (!key) {
+            error =
+                "key wants a key name (Left, Right, Up, Down, 1..9, Space, Enter, Escape, "
+                "Tab, ShiftTab, PadA, PadB, PadStart, PadLeft, PadRight, PadUp, PadDown), "
+                "got '" +
+                std::string(w[1]) + "'";
+            return false;
+        }
+        c.key = *key;
     } else if (verb == "state") {
         if (!wantArgs(0, 0, "state")) return false;
         c.kind = ScriptCommand::Kind::State;
@@ -307,6 +320,11 @@ int RunScript(ScriptSource& source, ScriptHost& host, bool& quit, std::string& e
             }
             case K::Event:
                 host.QueueAppEvent(c.event);
+                one();
+                break;
+            case K::Key:
+                host.QueueKey(c.key, true);
+                host.QueueKey(c.key, false);
                 one();
                 break;
             case K::State:

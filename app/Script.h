@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/Backend.h"
+#include "engine/Input.h"
 #include "engine/Math.h"
 
 namespace app {
@@ -30,6 +31,7 @@ struct ScriptCommand {
         Quit,
         Click,
         Texts,
+        Key,
     };
     Kind kind = Kind::Frames;
     int line = 0;          // 1-based line number in its source
@@ -39,7 +41,8 @@ struct ScriptCommand {
     int column = 0;        // Shoot
     unsigned states = 0;   // Until: bit k set for GameState value k (STATE or A|B|...)
     eng::AppEvent event = eng::AppEvent::FocusGained;
-    std::string name;  // Click: a button's node name or path
+    std::string name;                // Click: a button's node name or path
+    eng::Key key = eng::Key::Space;  // Key
 };
 
 // Parses one line. Blank lines and comments give an empty optional and true; a
@@ -73,6 +76,8 @@ public:
     // Queued for the next frame's input step.
     virtual void QueuePointer(int kind /*0 down, 1 move, 2 up*/, eng::Vec2 viewport) = 0;
     virtual void QueueAppEvent(eng::AppEvent e) = 0;
+    // A key or pad button going down or up, for the next frame's input step.
+    virtual void QueueKey(eng::Key, bool /*down*/) {}
     // Where a shot over `column` presses, in viewport coordinates.
     virtual eng::Vec2 ColumnViewport(int column) const = 0;
     // The play state right now, as a GameState value (-1 before the game exists).

@@ -74,6 +74,14 @@ public:
         if (in.held() && !in.pressed() && !(p == last_)) Add({f, ReplayInput::Kind::Move, p});
         if (in.released()) Add({f, ReplayInput::Kind::Up, p});
         last_ = p;
+        for (int k = 0; k < eng::kKeyCount; ++k) {
+            const auto key = static_cast<eng::Key>(k);
+            const bool held = in.keyHeld(key), wasDown = keysDown_ >> k & 1u;
+            const int presses = in.keyPresses(key);
+            for (int n = 0; n < presses; ++n) AddKey(f, key, true);
+            if ((wasDown || presses > 0) && !held) AddKey(f, key, false);
+            keysDown_ = held ? keysDown_ | 1u << k : keysDown_ & ~(1u << k);
+        }
         ReplayInput dt;
         dt.frame = f;
         dt.kind = ReplayInput::Kind::Dt;
@@ -85,6 +93,14 @@ private:
     void Add(ReplayInput in) {
         if (out_) out_->Add(in);
     }
+    void AddKey(uint64_t frame, eng::Key key, bool down) {
+        ReplayInput in;
+        in.frame = frame;
+        in.kind = ReplayInput::Kind::Key;
+        in.key = key;
+        in.keyDown = down;
+        Add(in);
+    }
     void Event(eng::AppEvent ev) {
         ReplayInput in;
         in.frame = eng::Current().time().frameCount;
@@ -94,6 +110,7 @@ private:
     }
     ReplayWriter* out_;
     eng::Vec2 last_{};
+    uint32_t keysDown_ = 0;
 };
 
 class Session : public ScriptHost {
@@ -253,6 +270,19 @@ public:
         in.event = e;
         recorder_.Add(in);
         headless_->SendAppEvent(e);
+    }
+    void QueueKey(eng::Key key, bool down) override {
+        if (!headless_) {
+            engine_->input().QueueKey({key, down});
+            return;
+        }
+        ReplayInput in;
+        in.frame = engine_->time().frameCount + 1;
+        in.kind = ReplayInput::Kind::Key;
+        in.key = key;
+        in.keyDown = down;
+        recorder_.Add(in);
+        headless_->SendKey(key, down);
     }
     eng::Vec2 ColumnViewport(int column) const override {
         return engine_->scene().ScreenToViewport(Autoplayer::ColumnScreenPoint(column));
@@ -422,6 +452,9 @@ private:
                     break;
                 case ReplayInput::Kind::Dt:
                     dt = in.dt;
+                    break;
+                case ReplayInput::Kind::Key:
+                    headless_->SendKey(in.key, in.keyDown);
                     break;
             }
         }

@@ -15,5 +15,9 @@ int main(int argc, char** argv) {
         std::cout << app::HelpText();
         return app::kExitOk;
     }
+    if (options.version) {
+        std::cout << app::VersionText();
+        return app::kExitOk;
+    }
     return app::RunSession(options);
 }

@@ -166,6 +166,7 @@ void GamePlayManager::Hide() {
 
 void GamePlayManager::Update(float dt) {
     m_FrameDelta = dt;
+    if (PauseKeys()) return;
     switch (m_State) {
         case GameState::CourseHandle:
         case GameState::LevelCourse:
@@ -196,6 +197,29 @@ void GamePlayManager::Update(float dt) {
             break;
     }
     RefreshGamingLevelUINum();
+}
+
+bool GamePlayManager::PauseKeys() {
+    // Back (Escape, the pad's B) or the pad's Start pauses a game in play and, pressed again
+    // while nothing else is shown, goes on with it. The pause panel will take the second
+    // press when it comes (its own back closes it).
+    const auto& input = eng::Current().input();
+    if (!input.backPressed() && !input.pausePressed()) return false;
+    if (PlayEvents::Get().BlocksPlay()) return false;
+    switch (m_State) {
+        case GameState::StartWait:
+        case GameState::Handle:
+        case GameState::Check:
+        case GameState::Tween:
+            m_Press = false;
+            GamePause();
+            return true;
+        case GameState::Pause:
+            GamePlay();
+            return true;
+        default:
+            return false;
+    }
 }
 
 void GamePlayManager::GameStartForWait() {
@@ -248,17 +272,8 @@ void GamePlayManager::AimInput() {
     if (PlayEvents::Get().BlocksPlay()) return;
     const auto& input = eng::Current().input();
     UpdateMousePos();
-    const int column = ColumnAt(m_MousePos.x);
-    if (input.pressed()) {
-        if (m_State == GameState::StartWait) PlayEvents::Get().FirstPress();
-        if (input.viewportPosition().y <= 0.8f) {
-            m_Press = true;
-            if (m_Next) m_Next->Init(column, m_Next->Value());
-        }
-    }
-    if (!m_Press) return;
-    if (input.held() && m_Next) m_Next->Init(column, m_Next->Value());
-    if (input.released()) {
+    int column = ColumnAt(m_MousePos.x);
+    auto shoot = [&] {
         m_CombineOneTimes = 0;
         if (m_State == GameState::StartWait) {
             if (m_TextTweener) {
@@ -269,13 +284,43 @@ void GamePlayManager::AimInput() {
         }
         Selected(column, m_Next ? m_Next->Value() : NextValue());
         m_Press = false;
+    };
+    // Keys and the pad aim as a held press does (the next brick moves to the column) and
+    // shoot into the column it stands over; a press of the pointer under way wins.
+    if (!m_Press && m_Next) {
+        const int slot = input.aimSlot();
+        const int step = input.aimStep();
+        if (slot >= 0 && slot < MergeRules::kColumnCount) {
+            m_Next->Init(slot, m_Next->Value());
+        } else if (step != 0) {
+            m_Next->Init(std::clamp(m_Next->Index() + step, 0, MergeRules::kColumnCount - 1),
+                         m_Next->Value());
+        }
+        if (input.shootPressed()) {
+            if (m_State == GameState::StartWait) PlayEvents::Get().FirstPress();
+            column = m_Next->Index();
+            shoot();
+            return;
+        }
     }
+    if (input.pressed()) {
+        if (m_State == GameState::StartWait) PlayEvents::Get().FirstPress();
+        if (input.viewportPosition().y <= 0.8f) {
+            m_Press = true;
+            if (m_Next) m_Next->Init(column, m_Next->Value());
+        }
+    }
+    if (!m_Press) return;
+    if (input.held() && m_Next) m_Next->Init(column, m_Next->Value());
+    if (input.released()) shoot();
 }
 
 void GamePlayManager::CourseInput() {
     if (PlayEvents::Get().HelpShown()) return;
     const auto& input = eng::Current().input();
-    if (input.pressed()) {
+    // The shoot key takes the guided shot, wherever the guide points.
+    const bool key = !m_Press && input.shootPressed();
+    if (input.pressed() || key) {
         PlayEvents::Get().FirstPress();
         const eng::Vec2 vp = input.viewportPosition();
         float x = vp.x;
@@ -286,13 +331,13 @@ void GamePlayManager::CourseInput() {
             column = 3;
             x -= 0.2f;
         }
-        if (x > 0.4f && x < 0.6f && vp.y <= 0.8f) {
+        if (key || (x > 0.4f && x < 0.6f && vp.y <= 0.8f)) {
             m_Press = true;
             if (m_Next) m_Next->Init(column, m_Next->Value());
             PlayEvents::Get().CoursePressed();
         }
     }
-    if (m_Press && input.released()) {
+    if (m_Press && (input.released() || key)) {
         const bool firstGame = m_State == GameState::CourseHandle;
         m_CombineOneTimes = 0;
         if (m_Next) Selected(m_Next->Index(), m_Next->Value());

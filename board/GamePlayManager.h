@@ -126,6 +126,8 @@ public:
 
 private:
     void AimInput();
+    // The back and pause keys in a game; true when they paused or resumed it this frame.
+    bool PauseKeys();
     void CourseInput();
     void UpdateMousePos();
     bool AnyBrickTweening() const;

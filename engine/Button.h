@@ -16,9 +16,15 @@ public:
     void AddOnClick(std::function<void()> f);
     // Runs the handlers, as a click would (nothing when not interactable).
     void Click();
+    // Place in the keyboard and gamepad focus order of its panel: buttons with an order go
+    // first, lowest first; those without (0) follow in scene order; a negative order is
+    // never focused.
+    int focusOrder() const { return focusOrder_; }
+    void SetFocusOrder(int order) { focusOrder_ = order; }
 
 private:
     bool interactable_ = true;
+    int focusOrder_ = 0;
     std::function<void()> onClick_;
 };
 

@@ -151,6 +151,7 @@ Engine::Engine(std::unique_ptr<Backend> backend, EngineConfig config)
         for (auto& r : config.resourceRoots) resources_.AddRoot(r);
     }
     pointer_ = std::make_unique<PointerTarget>();
+    focus_ = std::make_unique<FocusNavigator>(*scene_);
 }
 
 Engine::~Engine() {
@@ -396,8 +397,9 @@ void Engine::Step(float dt) {
         events.swap(appEvents_);
         for (AppEvent e : events) DispatchAppEvent(e);
     }
-    // 2. clicks and drags
+    // 2. clicks and drags, then the keys of the focus
     DispatchPointer();
+    focus_->Step(input_);
     // 3.-5.
     UpdateComponents();
     tweens_->Step(dt);
@@ -420,6 +422,7 @@ void Engine::Step(float dt) {
         p.scroll = nullptr;
         p.dragging = false;
     }
+    focus_->ForgetDestroyed();
     scene_->FlushDestroyed();
     // 9. save point
     prefs_->Commit();

@@ -5,7 +5,8 @@
 //   1. input: the engine clock moves on by the frame's dt; the backend's pointer events
 //      become this frame's pointer state; app events (focus, pause, quit) are delivered to
 //      the enabled components of active nodes;
-//   2. pointer events to buttons and scroll views (clicks, drags);
+//   2. pointer events to buttons and scroll views (clicks, drags); then keys that move the
+//      focus between buttons or press the focused one (engine/Focus.h);
 //   3. per-frame updates of components, in scene order (services first: they live on the
 //      first top-level object, "Main"); a component gets Start right before its first
 //      Update; components and nodes added during this step get their first Start and
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "engine/Backend.h"
+#include "engine/Focus.h"
 #include "engine/Input.h"
 #include "engine/Platform.h"
 #include "engine/Prefs.h"
@@ -68,6 +70,8 @@ public:
     TweenManager& tweens() { return *tweens_; }
     RoutineRunner& routines() { return *routines_; }
     Input& input() { return input_; }
+    // Keyboard and gamepad focus over the buttons on screen.
+    FocusNavigator& focus() { return *focus_; }
     PrefStore& prefs() { return *prefs_; }
     Resources& resources() { return resources_; }
     Platform& platform() { return *platform_; }
@@ -134,6 +138,7 @@ private:
     std::vector<Capture> captures_;
     struct PointerTarget;
     std::unique_ptr<PointerTarget> pointer_;
+    std::unique_ptr<FocusNavigator> focus_;
     Engine* previous_ = nullptr;
     // Components that get this frame's Update, rebuilt when the scene's structure changed.
     std::vector<Component*> updateList_;

@@ -9,6 +9,8 @@ void HeadlessBackend::Poll(Input& input, std::vector<AppEvent>& events) {
     pointer_.clear();
     if (wheel_.x != 0 || wheel_.y != 0) input.QueueWheel(wheel_);
     wheel_ = {};
+    for (const KeyEvent& e : keys_) input.QueueKey(e);
+    keys_.clear();
     events.insert(events.end(), app_.begin(), app_.end());
     app_.clear();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // No window, no sound device: a virtual clock that moves only when the engine waits for the
-// next frame, pointer input fed by the test or script, and a recording audio device.
+// next frame, pointer and key input fed by the test or script, and a recording audio device.
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -33,6 +33,8 @@ public:
         wheel_.y += notches.y;
     }
     void SendAppEvent(AppEvent e) { app_.push_back(e); }
+    // A key or pad button going down or up, delivered like the pointer's events.
+    void SendKey(Key k, bool down) { keys_.push_back({k, down}); }
 
     // Optional renderer for captures and render tests (e.g. a software renderer); without
     // one, Capture writes nothing and reports failure. Render calls it (with no file) for
@@ -51,6 +53,7 @@ private:
     std::deque<PointerEvent> pointer_;
     Vec2 wheel_{};
     std::deque<AppEvent> app_;
+    std::deque<KeyEvent> keys_;
     RecordingAudio audio_;
     Renderer renderer_;
     bool rendererFresh_ = false;

@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"--help="}, "--help takes no value"},
         Refusal{{"--autoplay=yes"}, "--autoplay takes no value"},
         Refusal{{"--state=1"}, "--state takes no value"},
+        Refusal{{"--version=2"}, "--version takes no value"},
         Refusal{{"--prefs="}, "--prefs wants a path or :memory:"},
         Refusal{{"--pref", "MONEY"}, "--pref wants KEY=VALUE, got 'MONEY'"},
         Refusal{{"--pref", "=i:1"}, "--pref wants KEY=VALUE, got '=i:1'"},
@@ -100,7 +101,7 @@ TEST(Cli, NoArgumentsAskForNothing) {
     CliOptions o;
     std::string error;
     ASSERT_TRUE(Parse({}, o, error)) << error;
-    EXPECT_FALSE(o.help || o.headless || o.autoplay || o.printState);
+    EXPECT_FALSE(o.help || o.version || o.headless || o.autoplay || o.printState);
     EXPECT_FALSE(o.seed || o.frames || o.seconds);
     EXPECT_EQ(o.windowWidth, 0);
     EXPECT_EQ(o.start.mode, StartRequest::Mode::None);
@@ -139,10 +140,11 @@ TEST(Cli, EveryOptionReachesItsField) {
                        "--state",
                        "--record",
                        "out.replay",
-                       "-h"},
+                       "-h",
+                       "--version"},
                       o, error))
         << error;
-    EXPECT_TRUE(o.headless && o.autoplay && o.printState && o.help);
+    EXPECT_TRUE(o.headless && o.autoplay && o.printState && o.help && o.version);
     EXPECT_EQ(o.seed, 18446744073709551615ull);
     EXPECT_EQ(o.prefsPath, ":memory:");
     EXPECT_EQ(o.saveDir, "saves");
@@ -207,15 +209,17 @@ TEST(Cli, StartAndPrefSettingsReadBackAsWritten) {
 TEST(Cli, HelpListsEveryOptionInItsColumn) {
     const std::string help = app::HelpText();
     EXPECT_EQ(help.rfind("Usage: plinkoro [options]\n", 0), 0u);
-    for (const char* line : {"\n  --headless          no window", "\n  --seed N            seed",
-                             "\n  --prefs PATH        preference",
-                             "\n  --pref KEY=VALUE    written", "\n  --data DIR          folder",
-                             "\n  --save-dir DIR      the folder", "\n  --lang LANG         en,",
-                             "\n  --window WxH        size", "\n  --start MODE        once",
-                             "\n  --frames N          stop", "\n  --seconds S         stop",
-                             "\n  --autoplay          the built-in", "\n  --script FILE       run",
-                             "\n  --state             print", "\n  --record FILE       write",
-                             "\n  --replay FILE       play", "\n  -h, --help          this text\n"})
+    for (const char* line :
+         {"\n  --headless          no window", "\n  --seed N            seed",
+          "\n  --prefs PATH        preference", "\n  --pref KEY=VALUE    written",
+          "\n  --data DIR          folder", "\n  --save-dir DIR      the folder",
+          "\n  --lang LANG         en,", "\n  --window WxH        size",
+          "\n  --start MODE        once", "\n  --frames N          stop",
+          "\n  --seconds S         stop", "\n  --autoplay          the built-in",
+          "\n  --script FILE       run", "\n  --state             print",
+          "\n  --record FILE       write", "\n  --replay FILE       play",
+          "\n  --version           print", "\n  -h, --help          this text\n",
+          "\n  key NAME            key or pad"})
         EXPECT_NE(help.find(line), std::string::npos) << line;
 }
 

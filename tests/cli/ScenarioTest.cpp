@@ -34,10 +34,17 @@ TEST(Cli, HelpDocumentsOptionsAndScriptCommands) {
     const auto r = RunPlinkoro({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* word :
-         {"--headless", "--seed", "--prefs", "--pref", "--data", "--save-dir", "--lang", "--window",
-          "--start", "--frames", "--seconds", "--autoplay", "--script", "--state", "--record",
-          "--replay", "until STATE", "shoot COLUMN", "event E"})
+         {"--headless",   "--seed",   "--prefs",  "--pref",   "--data",    "--save-dir",
+          "--lang",       "--window", "--start",  "--frames", "--seconds", "--autoplay",
+          "--script",     "--state",  "--record", "--replay", "--version", "until STATE",
+          "shoot COLUMN", "event E",  "key NAME"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+TEST(Cli, VersionNamesTheProgram) {
+    const auto r = RunPlinkoro({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "plinkoro " PLINKORO_VERSION "\n");
 }
 
 TEST(Cli, BadArgumentsAreRefused) {

@@ -1,0 +1,112 @@
+// The game played with keys only, through the script's `key` command: aiming, shooting,
+// the first-game tutorial, pausing, and a replay of it all.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/Plinkoro.h"
+
+namespace {
+
+using cli_test::RunPlinkoro;
+using nlohmann::json;
+
+std::vector<std::string> Args(std::vector<std::string> extra = {}) {
+    std::vector<std::string> a = {"--headless", "--prefs", ":memory:", "--seed", "3",
+                                  "--start",    "classic", "--script", "-"};
+    a.insert(a.end(), extra.begin(), extra.end());
+    return a;
+}
+
+size_t Height(const json& state, int column) {
+    return state["columns"][column].size();
+}
+
+TEST(Keys, ANewPlayerPlaysAGameToItsLossWithKeysOnly) {
+    // A fresh store: the first classic game opens with the tutorial's guided shot.
+    std::string script = "until CourseHandle 30\nkey Space\nuntil StartWait|Handle 30\nstate\n";
+    // Then digits pick columns and Enter shoots, until the board is lost.
+    for (int i = 0; i < 80; ++i)
+        script += "key " + std::to_string(i * 3 % 5 + 1) +
+                  "\nkey Enter\nuntil Handle|ContinueWait|GameOver 30\n";
+    script += "state\n";
+    const auto r = RunPlinkoro(Args(), script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 2u);
+    EXPECT_EQ(Height(r.states[0], 2), 1u) << "the guided shot went up the middle";
+    const json& end = r.states[1];
+    EXPECT_TRUE(end["state"] == "ContinueWait" || end["state"] == "GameOver") << end["state"];
+    EXPECT_GT(end["score"].get<int>(), 0);
+    for (int c = 0; c < 5; ++c) EXPECT_GT(Height(end, c), 0u) << "column " << c;
+}
+
+TEST(Keys, ArrowsAndDigitsAimTheNextBrick) {
+    struct Case {
+        const char* keys;
+        int column;
+    };
+    const Case cases[] = {
+        {"", 2},  // the next brick waits in the middle
+        {"key 1\n", 0},
+        {"key 5\n", 4},  // a digit names the column
+        {"key Left\n", 1},
+        {"key Right\nkey Right\nkey Right\n", 4},  // stops at the edge
+        {"key 4\nkey Left\n", 2},
+        {"key PadLeft\nkey PadLeft\nkey PadLeft\n", 0},
+        {"key 9\n", 2},  // no ninth column
+    };
+    for (const Case& c : cases) {
+        const auto r = RunPlinkoro(Args({"--pref", "COURSE=i:1"}),
+                                   std::string("until StartWait 30\n") + c.keys +
+                                       "state\nkey Space\nuntil Handle 10\nstate\n");
+        ASSERT_EQ(r.status, 0) << c.keys << r.err;
+        ASSERT_EQ(r.states.size(), 2u);
+        EXPECT_EQ(r.states[0]["next"]["column"], c.column) << c.keys;
+        EXPECT_EQ(Height(r.states[1], c.column), 1u) << c.keys;
+    }
+}
+
+TEST(Keys, EscapeAndTheStartButtonPauseAndGoOn) {
+    const auto r = RunPlinkoro(Args({"--pref", "COURSE=i:1"}),
+                               "until StartWait 30\nkey 2\nkey Space\nuntil Handle 10\n"
+                               "key Escape\nstate\nwait 3\nstate\nkey Space\nkey 5\nstate\n"
+                               "key Escape\nuntil Handle 10\nstate\n"
+                               "key PadStart\nstate\nkey PadB\nuntil Handle 10\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 6u);
+    EXPECT_EQ(r.states[0]["state"], "Pause");
+    EXPECT_EQ(r.states[1]["downValue"], r.states[0]["downValue"]) << "a paused board stands";
+    EXPECT_EQ(r.states[2]["state"], "Pause") << "no shot while paused";
+    EXPECT_EQ(r.states[2]["next"]["column"], 2) << "nor aiming";
+    EXPECT_EQ(r.states[3]["state"], "Handle");
+    EXPECT_EQ(Height(r.states[3], 1), 1u);
+    EXPECT_EQ(r.states[4]["state"], "Pause");
+    EXPECT_EQ(r.states[5]["state"], "Handle");
+    EXPECT_GT(r.states[5]["downValue"].get<double>(), r.states[1]["downValue"].get<double>());
+}
+
+TEST(Keys, AKeyedRunReplaysToTheSameState) {
+    cli_test::TempDir dir("plinkoro-keys");
+    const std::string replay = (dir / "keys.replay").string();
+    std::string script = "until StartWait 30\n";
+    for (int i = 0; i < 12; ++i)
+        script += std::string(i % 2 ? "key Left\n" : "key 5\n") + "key Enter\nwait 1\n";
+    script += "key Escape\nwait 1\nkey Escape\nwait 2\n";
+    const auto recorded =
+        RunPlinkoro(Args({"--pref", "COURSE=i:1", "--record", replay, "--state"}), script);
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    ASSERT_EQ(recorded.states.size(), 1u);
+    const auto replayed = RunPlinkoro({"--replay", replay, "--state"});
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    ASSERT_EQ(replayed.states.size(), 1u);
+    EXPECT_EQ(replayed.states[0].dump(), recorded.states[0].dump());
+}
+
+TEST(Keys, AnUnknownKeyIsABadLine) {
+    const auto r = RunPlinkoro(Args(), "frames 1\nkey F13\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("line 2: key wants a key name"), std::string::npos) << r.err;
+}
+
+}  // namespace
