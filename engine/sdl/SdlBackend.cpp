@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/sdl/Desktop.h"
+#include "engine/sdl/Gamepads.h"
 #include "engine/sdl/PngFile.h"
 #include "engine/sdl/SceneDrawer.h"
 #include "engine/sdl/SdlAudio.h"
@@ -145,12 +146,20 @@ void SdlBackend::FinishStartup() {
             }
         }
     }
-    StartupMark("sound and rumble started");
+    // Pads plugged in already are reported as plugged in at the next poll.
+    pads_ = std::make_unique<Gamepads>();
+    if (!pads_->Start()) pads_.reset();
+    StartupMark("sound, rumble and gamepads started");
+}
+
+int SdlBackend::gamepadCount() const {
+    return pads_ ? pads_->count() : 0;
 }
 
 SdlBackend::~SdlBackend() {
     drawer_.reset();  // textures and fonts first, while the renderer is there
     audio_.reset();
+    pads_.reset();
     if (haptic_) SDL_HapticClose(haptic_);
     if (hapticStarted_) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -233,7 +242,23 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input, std::vector<AppEv
             }
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+        case SDL_KEYUP:
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                ToggleFullscreen();
+            } else if (e.type == SDL_KEYUP && e.key.keysym.sym == SDLK_TAB) {
+                // Shift may have been let go first: both Tabs are up.
+                input.QueueKey({Key::Tab, false});
+                input.QueueKey({Key::BackTab, false});
+            } else if (auto k = KeyFromSdl(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat)) {
+                input.QueueKey({*k, e.type == SDL_KEYDOWN});
+            }
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            if (pads_) pads_->Handle(e, input);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;

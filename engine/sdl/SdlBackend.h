@@ -21,6 +21,7 @@ union SDL_Event;
 
 namespace eng::sdl {
 
+class Gamepads;
 class SceneDrawer;
 class SdlAudio;
 
@@ -51,14 +52,16 @@ public:
     void WaitUntil(double deadline) override;
     AudioDevice& audio() override;
 
-    // Opens sound and the haptic device; the window does it by itself after its first frame
-    // is on screen. Once per backend.
+    // Opens sound, the haptic device and gamepads; the window does it by itself after its
+    // first frame is on screen. Once per backend.
     void FinishStartup();
 
     // Rumbles the first haptic device; false when there is none.
     bool Rumble(float strength, int milliseconds);
     // Known once the start-up is finished.
     bool hasHaptics() const { return haptic_ != nullptr; }
+    // Gamepads plugged in now.
+    int gamepadCount() const;
 
     // Frames put on screen so far, and when the first one was (Now() seconds; -1 before).
     uint64_t presentedFrames() const { return presented_; }
@@ -82,6 +85,7 @@ private:
     std::unique_ptr<SceneDrawer> drawer_;
     std::unique_ptr<SdlAudio> audio_;
     SDL_Haptic* haptic_ = nullptr;
+    std::unique_ptr<Gamepads> pads_;  // from the end of start-up
     bool videoStarted_ = false, hapticStarted_ = false;
     bool startupFinished_ = false;
     Vec2 design_{640, 1136};

@@ -4,8 +4,11 @@
 
 #include <SDL2/SDL_mixer.h>
 
+#include <optional>
+
 #include "engine/Log.h"
 #include "engine/sdl/Desktop.h"
+#include "engine/sdl/Gamepads.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlPlatform.h"
@@ -219,6 +222,104 @@ TEST(RumblePlatform, VibratesThroughTheHookOrFallsBackToTheBase) {
         EXPECT_EQ(p->SystemLanguage(), "zh-Hans");
         EXPECT_EQ(p->WritableDir(), raw->WritableDir());
     }
+}
+
+}  // namespace
+
+namespace {
+
+void PushKey(Uint32 type, SDL_Keycode sym, Uint16 mod = 0, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(Window, KeysBecomeTheEnginesKeys) {
+    using eng::Key;
+    struct Case {
+        SDL_Keycode sym;
+        Uint16 mod;
+        Uint8 repeat;
+        std::optional<Key> want;
+    };
+    const Case cases[] = {
+        {SDLK_LEFT, 0, 0, Key::Left},     {SDLK_RIGHT, 0, 1, Key::Right},
+        {SDLK_DOWN, 0, 0, Key::Down},     {SDLK_UP, 0, 0, Key::Up},
+        {SDLK_1, 0, 0, Key::Digit1},      {SDLK_KP_5, 0, 0, Key::Digit5},
+        {SDLK_9, 0, 0, Key::Digit9},      {SDLK_0, 0, 0, std::nullopt},
+        {SDLK_SPACE, 0, 0, Key::Space},   {SDLK_SPACE, 0, 1, std::nullopt},
+        {SDLK_RETURN, 0, 0, Key::Enter},  {SDLK_KP_ENTER, 0, 0, Key::Enter},
+        {SDLK_ESCAPE, 0, 0, Key::Escape}, {SDLK_ESCAPE, 0, 1, std::nullopt},
+        {SDLK_TAB, 0, 0, Key::Tab},       {SDLK_TAB, KMOD_LSHIFT, 1, Key::BackTab},
+        {SDLK_a, 0, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(eng::sdl::KeyFromSdl(c.sym, c.mod, c.repeat), c.want) << SDL_GetKeyName(c.sym);
+    }
+    // Through the window: down, held, up.
+    PushKey(SDL_KEYDOWN, SDLK_RIGHT);
+    engine_->Step();
+    EXPECT_EQ(engine_->input().aimStep(), 1);
+    EXPECT_TRUE(engine_->input().keyHeld(Key::Right));
+    PushKey(SDL_KEYUP, SDLK_RIGHT);
+    PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    engine_->Step();
+    EXPECT_FALSE(engine_->input().keyHeld(Key::Right));
+    EXPECT_TRUE(engine_->input().backPressed());
+}
+
+// A pad made up in SDL (no device needed): plugged in while the game runs, its stick and
+// buttons, then pulled out while a button is down.
+TEST_F(Window, AGamepadPluggedInWhileRunningAimsShootsAndGoesBack) {
+    using eng::Key;
+    // The dummy window never has the focus, and SDL keeps pads quiet for windows without.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    window_->FinishStartup();
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joy = SDL_JoystickOpen(device);
+    ASSERT_NE(joy, nullptr);
+    auto frame = [&] {
+        SDL_JoystickUpdate();
+        engine_->Step();
+        return &engine_->input();
+    };
+    frame();
+    EXPECT_EQ(window_->gamepadCount(), 1);
+
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, -30000);
+    EXPECT_EQ(frame()->aimStep(), -1) << "the stick tilted left";
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, -20000);
+    EXPECT_EQ(frame()->aimStep(), 0) << "still tilted: one step";
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    frame();
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    EXPECT_EQ(frame()->aimStep(), 1);
+
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+    EXPECT_EQ(frame()->aimStep(), -1);
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0);
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, 1);
+    EXPECT_TRUE(frame()->shootPressed());
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_B, 1);
+    EXPECT_TRUE(frame()->backPressed());
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_B, 0);
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_START, 1);
+    EXPECT_TRUE(frame()->pausePressed());
+    EXPECT_TRUE(engine_->input().keyHeld(Key::PadStart));
+
+    SDL_JoystickClose(joy);
+    SDL_JoystickDetachVirtual(device);
+    frame();
+    EXPECT_EQ(window_->gamepadCount(), 0);
+    EXPECT_FALSE(engine_->input().keyHeld(Key::PadStart)) << "let go with the pad";
+    EXPECT_FALSE(engine_->input().keyHeld(Key::PadRight));
 }
 
 }  // namespace
