@@ -15,6 +15,7 @@
 #include "app/GameHooks.h"
 #include "app/Replay.h"
 #include "app/Script.h"
+#include "app/ShippedData.h"
 #include "app/StateLine.h"
 #include "board/Autoplayer.h"
 #include "engine/Engine.h"
@@ -144,9 +145,9 @@ public:
         eng::EngineConfig config;
         config.seed = header_.seed;
         config.prefsPath = prefsPath_;
-        if (!header_.dataDir.empty()) {
-            config.resourceRoots = {header_.dataDir, PLINKORO_DATA_DIR, PLINKORO_ASSET_DIR};
-        }
+        config.resourceRoots = ShippedDataRoots();
+        if (!header_.dataDir.empty())
+            config.resourceRoots.insert(config.resourceRoots.begin(), header_.dataDir);
         std::unique_ptr<eng::Backend> backend;
         if (opt_.headless) {
             auto h = std::make_unique<eng::HeadlessBackend>();

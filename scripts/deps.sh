@@ -10,10 +10,11 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-dejavu-core
 )
-# Only the tests need these: a virtual display for the window test. The measuring
-# scripts in tools/ run the game on one too, and time runs with hyperfine.
+# Only the tests need these: a virtual display for the window test, and the desktop-entry
+# and AppStream validators for the install test. The measuring scripts in tools/ run the
+# game on a virtual display too, and time runs with hyperfine.
 case "${1:-}" in
-  --test) PACKAGES+=(xvfb xauth) ;;
+  --test) PACKAGES+=(xvfb xauth desktop-file-utils appstream) ;;
   --measure) PACKAGES+=(xvfb xauth hyperfine) ;;
 esac
 

@@ -3,7 +3,8 @@
 //   artgen --data <data dir> --out <asset dir> [--skin NAME] [--verbose]
 //
 // Reads <data>/skins/pictures.json (the pictures every skin has) and <data>/skins/<Skin>.json,
-// writes <out>/UI/<Skin>/<name>.png, spread over all cores.
+// writes <out>/UI/<Skin>/<name>.png, spread over all cores; and the program's icon at the
+// desktop's sizes, <out>/icons/hicolor/<N>x<N>/apps/org.plinkoro.Plinkoro.png.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <png.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "engine/sdl/FontLocator.h"
+#include "tools/assets/AppIcon.h"
 #include "tools/assets/Pictures.h"
 #include "tools/assets/Style.h"
 
@@ -110,6 +112,22 @@ bool PaintOne(const Task& t, const art::PaintKit& kit, const fs::path& outDir) {
         Print(stdout, t.skin->skin + "/" + pic.name + ": " +
                           std::to_string(static_cast<int>(t1 - t0)) + " ms painting, " +
                           std::to_string(static_cast<int>(t2 - t1)) + " ms writing");
+    }
+    return true;
+}
+
+bool PaintAppIcons(const fs::path& outDir) {
+    for (int size : art::kAppIconSizes) {
+        const std::string px = std::to_string(size);
+        const fs::path dir = outDir / "icons" / "hicolor" / (px + "x" + px) / "apps";
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        art::Canvas canvas(size, size);
+        art::PaintAppIcon(canvas);
+        if (ec || !SavePng(canvas, dir / "org.plinkoro.Plinkoro.png")) {
+            Print(stderr, "artgen: cannot write the icon into " + dir.string());
+            return false;
+        }
     }
     return true;
 }
@@ -236,5 +254,6 @@ int main(int argc, char** argv) {
         }
     }
     TTF_Quit();
+    if (onlySkin.empty() && !PaintAppIcons(outDir)) result = 1;
     return result;
 }
