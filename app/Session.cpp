@@ -158,6 +158,7 @@ public:
 #if PLINKORO_HAVE_SDL
             eng::sdl::WindowOptions window;
             if (opt_.windowWidth > 0) {
+                window.sizeGiven = true;
                 window.width = opt_.windowWidth;
                 window.height = opt_.windowHeight;
                 window.minWidth = std::min(window.minWidth, window.width);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/Log.h"
@@ -14,6 +15,7 @@
 #include "engine/sdl/PngFile.h"
 #include "engine/sdl/SceneDrawer.h"
 #include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/WindowPlace.h"
 
 namespace eng::sdl {
 
@@ -103,15 +105,43 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options) {
     b->counterStart_ = SDL_GetPerformanceCounter();
     b->counterPeriod_ = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
 
-    b->window_ =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         std::max(options.width, 1), std::max(options.height, 1),
-                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Where the player left the window, if that is still on a screen; else centred, at a
+    // size that fits the screen.
+    b->placeFile_ = options.placeFile;
+    // SDL's dummy and offscreen drivers have no screen to fit or to remember a place on.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const bool screen = driver != "dummy" && driver != "offscreen";
+    if (b->placeFile_.empty() && !options.dataDir.empty() && screen)
+        b->placeFile_ = options.dataDir / "window.txt";
+    std::vector<ScreenArea> screens;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0) screens.push_back({r.x, r.y, r.w, r.h});
+    }
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    int w = std::max(options.width, 1), h = std::max(options.height, 1);
+    bool fullscreen = false;
+    std::optional<WindowPlace> kept;
+    if (!options.sizeGiven && !b->placeFile_.empty()) kept = ReadWindowPlace(b->placeFile_);
+    if (kept && ReachableOn(*kept, screens.data(), static_cast<int>(screens.size()))) {
+        x = kept->x;
+        y = kept->y;
+        w = std::max(kept->width, options.minWidth);
+        h = std::max(kept->height, options.minHeight);
+        fullscreen = kept->fullscreen;
+    } else if (!options.sizeGiven && screen && !screens.empty()) {
+        FitToScreen(w, h, screens[0], options.minWidth, options.minHeight);
+    }
+    b->window_ = SDL_CreateWindow(options.title.c_str(), x, y, w, h,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!b->window_) {
         log::Error(std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
     }
     SDL_SetWindowMinimumSize(b->window_, options.minWidth, options.minHeight);
+    b->NotePlace();
+    if (fullscreen && SDL_SetWindowFullscreen(b->window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        log::Warn(std::string("full screen: ") + SDL_GetError());
     b->renderer_ = CreateRenderer(b->window_);
     if (!b->renderer_) {
         log::Error(std::string("cannot draw into the window: ") + SDL_GetError());
@@ -156,7 +186,23 @@ int SdlBackend::gamepadCount() const {
     return pads_ ? pads_->count() : 0;
 }
 
+void SdlBackend::NotePlace() {
+    // Only a normal window's place is kept: full screen, maximised and minimised are states
+    // the window comes back out of to this place.
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    SDL_GetWindowPosition(window_, &placeX_, &placeY_);
+    SDL_GetWindowSize(window_, &placeW_, &placeH_);
+}
+
 SdlBackend::~SdlBackend() {
+    if (window_ && !placeFile_.empty()) {
+        NotePlace();
+        const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+        if (placeW_ > 0 && placeH_ > 0 &&
+            !WriteWindowPlace(placeFile_, {placeX_, placeY_, placeW_, placeH_, full}))
+            log::Warn("cannot keep the window's place in " + placeFile_.string());
+    }
     drawer_.reset();  // textures and fonts first, while the renderer is there
     audio_.reset();
     pads_.reset();
@@ -236,6 +282,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input, std::vector<AppEv
                 case SDL_WINDOWEVENT_RESIZED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     needRedraw_ = true;
+                    NotePlace();
+                    break;
+                case SDL_WINDOWEVENT_MOVED:
+                    NotePlace();
                     break;
                 default:
                     break;

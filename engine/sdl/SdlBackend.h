@@ -29,9 +29,16 @@ struct WindowOptions {
     std::string title = "Plinkoro";
     int width = 450, height = 800;  // window points
     int minWidth = 270, minHeight = 480;
-    // Where the window keeps what it learnt on one start for the next (the text font); the
-    // player's data folder. Empty: nothing is kept.
+    // Where the window keeps what it learnt on one start for the next (the text font, its
+    // place on the desktop); the player's data folder. Empty: nothing is kept.
     std::filesystem::path dataDir = {};
+    // The size above was asked for: it is taken as it is, not the remembered one, nor made
+    // to fit the screen.
+    bool sizeGiven = false;
+    // The file the window's size, position and full-screen state are kept in between runs;
+    // empty: "window.txt" in dataDir, except on SDL's dummy and offscreen drivers (no screen
+    // to remember a place on).
+    std::filesystem::path placeFile = {};
 };
 
 class SdlBackend : public Backend {
@@ -102,6 +109,9 @@ private:
     uint64_t counterStart_ = 0;
     double counterPeriod_ = 0;
     std::unordered_map<int64_t, int> fingers_;  // SDL finger id -> 0, 1, ...
+    std::filesystem::path placeFile_;           // empty: the place is not kept
+    void NotePlace();
+    int placeX_ = 0, placeY_ = 0, placeW_ = 0, placeH_ = 0;  // last place in a normal window
 };
 
 }  // namespace eng::sdl

@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL_mixer.h>
 
+#include <fstream>
 #include <optional>
 
 #include "engine/Log.h"
@@ -12,6 +13,7 @@
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlPlatform.h"
+#include "engine/sdl/WindowPlace.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -320,6 +322,90 @@ TEST_F(Window, AGamepadPluggedInWhileRunningAimsShootsAndGoesBack) {
     EXPECT_EQ(window_->gamepadCount(), 0);
     EXPECT_FALSE(engine_->input().keyHeld(Key::PadStart)) << "let go with the pad";
     EXPECT_FALSE(engine_->input().keyHeld(Key::PadRight));
+}
+
+}  // namespace
+
+namespace {
+
+using eng::sdl::ScreenArea;
+using eng::sdl::WindowPlace;
+
+TEST(WindowPlaceFile, ReadsBackWhatWasWrittenAndRefusesTheRest) {
+    test_support::TempDir dir("plk-place");
+    const fs::path file = dir / "sub" / "window.txt";
+    EXPECT_FALSE(eng::sdl::ReadWindowPlace(file)) << "nothing kept yet";
+    const WindowPlace p{-30, 45, 500, 889, true};
+    ASSERT_TRUE(eng::sdl::WriteWindowPlace(file, p));
+    EXPECT_EQ(eng::sdl::ReadWindowPlace(file), p);
+    for (const char* bad : {"", "1 2 3", "1 2 450 800 2", "1 2 0 800 0", "1 2 450 99999 0",
+                            "1 2 450 800 0 extra", "x 2 450 800 0", "1 2 450 800"}) {
+        std::ofstream(file, std::ios::trunc) << bad << "\n";
+        EXPECT_FALSE(eng::sdl::ReadWindowPlace(file)) << "'" << bad << "'";
+    }
+}
+
+TEST(WindowPlaceFile, AFirstWindowFitsTheScreenAndAKeptOneMustBeReachable) {
+    struct Fit {
+        ScreenArea usable;
+        int w, h;
+    };
+    for (const Fit& f : {Fit{{0, 0, 1920, 1050}, 450, 800}, Fit{{0, 27, 1366, 714}, 369, 656},
+                         Fit{{0, 0, 800, 500}, 270, 480}, Fit{{0, 0, 0, 0}, 450, 800}}) {
+        int w = 450, h = 800;
+        eng::sdl::FitToScreen(w, h, f.usable, 270, 480);
+        EXPECT_EQ(w, f.w) << f.usable.height;
+        EXPECT_EQ(h, f.h) << f.usable.height;
+    }
+    const ScreenArea two[] = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+    EXPECT_TRUE(eng::sdl::ReachableOn({100, 100, 450, 800, false}, two, 2));
+    EXPECT_TRUE(eng::sdl::ReachableOn({2500, 300, 450, 800, false}, two, 2)) << "second screen";
+    EXPECT_FALSE(eng::sdl::ReachableOn({3300, 300, 450, 800, false}, two, 2)) << "unplugged";
+    EXPECT_FALSE(eng::sdl::ReachableOn({100, 1070, 450, 800, false}, two, 2)) << "title off";
+    EXPECT_FALSE(eng::sdl::ReachableOn({-440, 10, 450, 800, false}, two, 2));
+}
+
+TEST(WindowPlaceFile, TheWindowComesBackWhereAndAsItWasLeft) {
+    render_test::UseDummyDrivers();
+    test_support::TempDir dir("plk-place");
+    eng::sdl::WindowOptions options;
+    options.placeFile = dir / "window.txt";
+    {
+        auto b = eng::sdl::SdlBackend::Create(options);
+        if (!b) GTEST_SKIP() << "SDL dummy video driver unavailable";
+        SDL_SetWindowSize(b->window(), 360, 640);
+        SDL_SetWindowPosition(b->window(), 40, 30);
+    }
+    EXPECT_EQ(eng::sdl::ReadWindowPlace(options.placeFile), (WindowPlace{40, 30, 360, 640, false}));
+    {
+        auto b = eng::sdl::SdlBackend::Create(options);
+        ASSERT_TRUE(b);
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(b->window(), &x, &y);
+        SDL_GetWindowSize(b->window(), &w, &h);
+        EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({40, 30, 360, 640}));
+        b->ToggleFullscreen();
+        if (!(SDL_GetWindowFlags(b->window()) & SDL_WINDOW_FULLSCREEN))
+            GTEST_SKIP() << "the dummy driver has no full screen here";
+    }
+    // Full screen is kept with the window's place under it.
+    EXPECT_EQ(eng::sdl::ReadWindowPlace(options.placeFile), (WindowPlace{40, 30, 360, 640, true}));
+    {
+        auto b = eng::sdl::SdlBackend::Create(options);
+        ASSERT_TRUE(b);
+        EXPECT_TRUE(SDL_GetWindowFlags(b->window()) & SDL_WINDOW_FULLSCREEN);
+    }
+    // A size asked for wins over the kept one.
+    options.sizeGiven = true;
+    options.width = 300;
+    options.height = 500;
+    auto b = eng::sdl::SdlBackend::Create(options);
+    ASSERT_TRUE(b);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(b->window(), &w, &h);
+    EXPECT_EQ(w, 300);
+    EXPECT_EQ(h, 500);
+    EXPECT_FALSE(SDL_GetWindowFlags(b->window()) & SDL_WINDOW_FULLSCREEN);
 }
 
 }  // namespace
