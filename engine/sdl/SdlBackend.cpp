@@ -193,6 +193,14 @@ void SdlBackend::NotePlace() {
     if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
     SDL_GetWindowPosition(window_, &placeX_, &placeY_);
     SDL_GetWindowSize(window_, &placeW_, &placeH_);
+    // The position asked for when the window is made is where its frame goes; the one read
+    // back is inside the frame. Kept as the frame's, a window does not creep down by a title
+    // bar on every start.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+        placeX_ -= left;
+        placeY_ -= top;
+    }
 }
 
 SdlBackend::~SdlBackend() {
