@@ -16,6 +16,9 @@ namespace {
 constexpr float kRingWidth = 6;   // design pixels
 constexpr float kRingMargin = 4;  // between the button's edge and the ring
 constexpr Color kRingColor{1.0f, 0.82f, 0.2f, 1};
+// A dark rim on both sides of the ring keeps it visible on light and dark panels alike.
+constexpr float kRimWidth = 2;
+constexpr Color kRimColor{0.08f, 0.06f, 0.04f, 0.85f};
 
 const OpacityGroup* GroupOf(const Node& n) {
     for (auto& c : n.components())
@@ -181,9 +184,10 @@ void FocusNavigator::UpdateRing() {
     }
     if (!ring_) {
         ring_ = scene_.CreateNode("FocusRing");
-        for (const char* side : {"Top", "Bottom", "Left", "Right"}) {
+        for (const char* side :
+             {"TopRim", "BottomRim", "LeftRim", "RightRim", "Top", "Bottom", "Left", "Right"}) {
             auto* img = ring_->AddChild(side)->AddComponent<Image>();
-            img->SetColor(kRingColor);
+            img->SetColor(ring_->childCount() > 4 ? kRingColor : kRimColor);
             img->SetRaycastTarget(false);
         }
     }
@@ -208,17 +212,20 @@ void FocusNavigator::UpdateRing() {
     y1 += kRingMargin + kRingWidth;
     const float w = x1 - x0, h = y1 - y0;
     ring_->SetLocalPosition({(x0 + x1) / 2, (y0 + y1) / 2, 0});
-    const struct {
-        Vec2 pos, size;
-    } sides[] = {
-        {{0, (h - kRingWidth) / 2}, {w, kRingWidth}},
-        {{0, -(h - kRingWidth) / 2}, {w, kRingWidth}},
-        {{-(w - kRingWidth) / 2, 0}, {kRingWidth, h}},
-        {{(w - kRingWidth) / 2, 0}, {kRingWidth, h}},
-    };
-    for (size_t i = 0; i < 4 && i < ring_->childCount(); ++i) {
-        ring_->child(i)->SetLocalPosition({sides[i].pos.x, sides[i].pos.y, 0});
-        ring_->child(i)->SetSize(sides[i].size);
+    // The four sides, rims first (under the ring), each a band along one edge.
+    for (size_t i = 0; i < 8 && i < ring_->childCount(); ++i) {
+        const float t = i < 4 ? kRingWidth + 2 * kRimWidth : kRingWidth;
+        const float grow = i < 4 ? 2 * kRimWidth : 0;
+        const bool across = i % 4 < 2;  // top or bottom
+        const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+        Node* side = ring_->child(i);
+        if (across) {
+            side->SetLocalPosition({0, sign * (h - kRingWidth) / 2, 0});
+            side->SetSize({w + grow, t});
+        } else {
+            side->SetLocalPosition({-sign * (w - kRingWidth) / 2, 0, 0});
+            side->SetSize({t, h + grow});
+        }
     }
 }
 

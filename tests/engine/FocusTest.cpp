@@ -113,9 +113,11 @@ TEST_F(Focus, TheRingShowsAroundTheFocusedButtonOnTop) {
     EXPECT_EQ(ring->siblingIndex(), static_cast<int>(engine->scene().root().childCount()) - 1);
     // Around "Ok" (200 x 90 at 150, -200) with a margin and the ring's width.
     EXPECT_EQ(ring->localPosition().xy(), (eng::Vec2{150, -200}));
-    ASSERT_EQ(ring->childCount(), 4u);
-    EXPECT_FLOAT_EQ(ring->child(0)->size().x, 200 + 2 * (4 + 6));
-    EXPECT_FLOAT_EQ(ring->child(2)->size().y, 90 + 2 * (4 + 6));
+    ASSERT_NE(ring->Find("Top"), nullptr);
+    ASSERT_NE(ring->Find("Left"), nullptr);
+    EXPECT_FLOAT_EQ(ring->Find("Top")->size().x, 200 + 2 * (4 + 6));
+    EXPECT_FLOAT_EQ(ring->Find("Left")->size().y, 90 + 2 * (4 + 6));
+    EXPECT_FLOAT_EQ(ring->Find("Left")->localPosition().x, -(200 + 2 * 4 + 6) / 2.0f);
 
     // The panel closes: the focus goes with it.
     engine->scene().Find("Screen/Dialog")->SetActive(false);

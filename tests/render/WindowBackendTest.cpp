@@ -7,7 +7,9 @@
 #include <fstream>
 #include <optional>
 
+#include "engine/Button.h"
 #include "engine/Log.h"
+#include "engine/OpacityGroup.h"
 #include "engine/sdl/Desktop.h"
 #include "engine/sdl/Gamepads.h"
 #include "engine/sdl/SdlAudio.h"
@@ -181,6 +183,44 @@ TEST_F(Window, CaptureReadsTheFrameOnScreen) {
     ASSERT_TRUE(window_->Capture(file));
     png = render_test::LoadPicture(file);
     EXPECT_TRUE(Near(png.At(225, 400), {0, 0, 255, 255}, 1));
+}
+
+// The focus ring is scene content: the window draws it around the focused button, on top.
+TEST_F(Window, TheFocusRingIsDrawnAroundTheFocusedButton) {
+    eng::Node* dialog = engine_->scene().CreateNode("Dialog");
+    dialog->AddComponent<eng::OpacityGroup>();
+    for (const char* name : {"Yes", "No"}) {
+        eng::Node* b = dialog->AddChild(name);
+        b->SetSize({200, 100});
+        b->SetLocalPosition({name[0] == 'Y' ? -150.0f : 150.0f, 0, 0});
+        b->AddComponent<eng::Image>()->SetColor({1, 1, 1, 1});
+        b->AddComponent<eng::Button>();
+    }
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_TAB;
+    SDL_PushEvent(&e);
+    engine_->Step();
+    ASSERT_EQ(engine_->focus().focused(), dialog->child(0));
+
+    test_support::TempDir dir("plk-window");
+    const fs::path file = dir / "focus.png";
+    ASSERT_TRUE(window_->Capture(file));
+    const auto png = render_test::LoadPicture(file);
+    ASSERT_TRUE(png.ok());
+    // Design pixels to the 450 x 800 window (the canvas fills it but for a pixel or two).
+    auto at = [&](float wx, float wy) {
+        const eng::Vec2 s = engine_->scene().WorldToScreen({wx, wy});
+        return png.Mean(static_cast<int>(s.x * 450 / 640), static_cast<int>(800 - s.y * 800 / 1136),
+                        1);
+    };
+    const render_test::Rgba ring{255, 209, 51, 255};
+    // "Yes" spans x -250..-50, y -50..50; the ring is 4 to 10 design pixels outside it.
+    EXPECT_TRUE(Near(at(-257, 0), ring, 12)) << "left side";
+    EXPECT_TRUE(Near(at(-150, 57), ring, 12)) << "top side";
+    EXPECT_TRUE(Near(at(-43, -20), ring, 12)) << "right side";
+    EXPECT_TRUE(Near(at(-150, 0), {255, 255, 255, 255}, 2)) << "the button itself";
+    EXPECT_TRUE(Near(at(150, 57), {255, 0, 0, 255}, 2)) << "no ring around No";
 }
 
 TEST_F(Window, SoundPlaysFromTheResourcesAndMissingClipsAreReportedOnce) {
