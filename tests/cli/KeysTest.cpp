@@ -103,6 +103,17 @@ TEST(Keys, AKeyedRunReplaysToTheSameState) {
     EXPECT_EQ(replayed.states[0].dump(), recorded.states[0].dump());
 }
 
+TEST(Keys, ALevelTutorialsGuidedShotIsTakenWithTheShootKey) {
+    const auto r =
+        RunPlinkoro({"--headless", "--prefs", ":memory:", "--start", "level:1", "--script", "-"},
+                    "until LevelCourse 30\nstate\nkey 5\nkey Enter\nwait 2\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 2u);
+    // The guide points at the middle column: the key's shot goes there, whatever was aimed.
+    EXPECT_EQ(Height(r.states[1], 2), Height(r.states[0], 2) + 1);
+    for (int c : {0, 1, 3, 4}) EXPECT_EQ(Height(r.states[1], c), Height(r.states[0], c)) << c;
+}
+
 TEST(Keys, AnUnknownKeyIsABadLine) {
     const auto r = RunPlinkoro(Args(), "frames 1\nkey F13\n");
     EXPECT_EQ(r.status, 3);
