@@ -166,7 +166,6 @@ void GamePlayManager::Hide() {
 
 void GamePlayManager::Update(float dt) {
     m_FrameDelta = dt;
-    if (PauseKeys()) return;
     switch (m_State) {
         case GameState::CourseHandle:
         case GameState::LevelCourse:
@@ -197,29 +196,6 @@ void GamePlayManager::Update(float dt) {
             break;
     }
     RefreshGamingLevelUINum();
-}
-
-bool GamePlayManager::PauseKeys() {
-    // Back (Escape, the pad's B) or the pad's Start pauses a game in play and, pressed again
-    // while nothing else is shown, goes on with it. The pause panel will take the second
-    // press when it comes (its own back closes it).
-    const auto& input = eng::Current().input();
-    if (!input.backPressed() && !input.pausePressed()) return false;
-    if (PlayEvents::Get().BlocksPlay()) return false;
-    switch (m_State) {
-        case GameState::StartWait:
-        case GameState::Handle:
-        case GameState::Check:
-        case GameState::Tween:
-            m_Press = false;
-            GamePause();
-            return true;
-        case GameState::Pause:
-            GamePlay();
-            return true;
-        default:
-            return false;
-    }
 }
 
 void GamePlayManager::GameStartForWait() {

@@ -126,8 +126,6 @@ public:
 
 private:
     void AimInput();
-    // The back and pause keys in a game; true when they paused or resumed it this frame.
-    bool PauseKeys();
     void CourseInput();
     void UpdateMousePos();
     bool AnyBrickTweening() const;

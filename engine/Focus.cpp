@@ -130,7 +130,11 @@ void FocusNavigator::Press() {
 
 void FocusNavigator::Step(Input& input) {
     if (focused_ && !StillFocusable(focused_)) focused_ = nullptr;
-    if (input.pressed()) focused_ = nullptr;
+    if (input.anyKeyPressed()) keys_ = true;
+    if (input.pressed()) {
+        focused_ = nullptr;
+        keys_ = false;
+    }
     if (input.anyKeyPressed()) {
         const std::vector<Node*> order = Order();
         if (focused_ && std::find(order.begin(), order.end(), focused_) == order.end())
@@ -163,6 +167,11 @@ void FocusNavigator::Step(Input& input) {
         }
         if (step != 0) Move(order, step);
         if (focused_ && !StillFocusable(focused_)) focused_ = nullptr;
+    }
+    // A player on the keys finds the focus waiting on a panel that opens.
+    if (keys_ && !focused_) {
+        const std::vector<Node*> order = Order();
+        if (panel_ && !order.empty()) focused_ = order.front();
     }
     UpdateRing();
 }

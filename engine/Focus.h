@@ -12,7 +12,9 @@
 // focus on the panel's first button. Without a panel the arrows and Space are the game's
 // (aiming, shooting): only Tab and Shift+Tab move the focus there, and Enter or A press the
 // focused button while the focus shows. A press of the pointer, or aiming with a key, hides
-// the focus. Keys used here are consumed: the game does not see them as aiming or shooting.
+// the focus. While the player uses the keys (a key came after the last pointer press), a
+// panel that opens gets the focus on its first button at once. Keys used here are consumed: the
+// game does not see them as aiming or shooting.
 //
 // The focus shows as a ring drawn around the button: a node of plain rectangles kept on top
 // of the scene, so every backend draws it. It is made the first time it shows.
@@ -51,6 +53,7 @@ private:
     Node* focused_ = nullptr;
     Node* panel_ = nullptr;  // the group node the focus order came from, or null
     Node* ring_ = nullptr;
+    bool keys_ = false;  // the last input was a key, not the pointer
 };
 
 }  // namespace eng

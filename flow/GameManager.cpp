@@ -106,6 +106,28 @@ void GameManager::Start() {
 void GameManager::Update(float) {
     auto* data = Data();
     if (data->m_isFirstTouch == 0 && eng::Current().input().released()) data->GAFirstTouch();
+    BackKeys();
+}
+
+void GameManager::BackKeys() {
+    // Back (Escape, the pad's B) or the pad's Start: in a game in play, the pause button's
+    // press; on the pause panel, its continue.
+    const auto& input = eng::Current().input();
+    if (!input.backPressed() && !input.pausePressed()) return;
+    if (UI()->IsUIState(EUIWindow::Pause)) {
+        PauseContinue();
+        return;
+    }
+    switch (Play()->State()) {
+        case GameState::StartWait:
+        case GameState::Handle:
+        case GameState::Check:
+        case GameState::Tween:
+            OnclickGamePause();
+            break;
+        default:
+            break;
+    }
 }
 
 void GameManager::FullScreenAd(EAdName placement) {

@@ -44,6 +44,8 @@ public:
 
     // --- pause, continue, videos --------------------------------------------------------
     void OnclickGamePause();
+    // The keys that pause and go on (Escape, the pad's B and Start), once a frame.
+    void BackKeys();
     void OpenPauseAd();
     void PauseContinue();
     void PuaseHome();

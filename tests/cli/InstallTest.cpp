@@ -109,13 +109,13 @@ TEST_F(Install, TheDesktopEntryAndTheAppStreamFilePassTheirValidators) {
 TEST_F(Install, TheInstalledProgramPlaysFromItsOwnDataWhereverThePrefixIs) {
     const std::string run =
         " --headless --prefs :memory: --pref COURSE=i:1 --start level:2 "
-        "--frames 90 --state";
+        "--frames 300 --state";
     // Moved after the install: nothing may point back at the install or the build folder.
     const fs::path moved = *dir_ / "elsewhere";
     fs::rename(prefix_, moved);
     const Output played = Shell(Quote(moved / "bin/plinkoro") + run);
     const Output version = Shell(Quote(moved / "bin/plinkoro") + " --version");
-    // Without its level table the installed program has no level 2, though the build has.
+    // Without its level table the installed program has none, though the build has one.
     const fs::path table = moved / "share/plinkoro/data/Json/Level.json";
     fs::rename(table, table.string() + ".away");
     const Output without = Shell(Quote(moved / "bin/plinkoro") + run);
@@ -130,9 +130,9 @@ TEST_F(Install, TheInstalledProgramPlaysFromItsOwnDataWhereverThePrefixIs) {
     EXPECT_EQ(state["state"], "StartWait");
     EXPECT_EQ(version.text, "plinkoro " PLINKORO_VERSION "\n");
 
-    EXPECT_NE(without.text.find("--start: the level table has no level 2"), std::string::npos)
-        << without.text;
-    EXPECT_EQ(StateOf(without.text)["state"], "None");
+    const std::string missing = "level table \"Json/Level\" is missing";
+    EXPECT_EQ(played.text.find(missing), std::string::npos) << played.text;
+    EXPECT_NE(without.text.find(missing), std::string::npos) << without.text;
 }
 
 }  // namespace

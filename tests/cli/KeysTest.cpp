@@ -76,6 +76,7 @@ TEST(Keys, EscapeAndTheStartButtonPauseAndGoOn) {
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.states.size(), 6u);
     EXPECT_EQ(r.states[0]["state"], "Pause");
+    EXPECT_EQ(r.states[0]["panels"], json::array({"Pause"})) << "the pause panel is up";
     EXPECT_EQ(r.states[1]["downValue"], r.states[0]["downValue"]) << "a paused board stands";
     EXPECT_EQ(r.states[2]["state"], "Pause") << "no shot while paused";
     EXPECT_EQ(r.states[2]["next"]["column"], 2) << "nor aiming";
