@@ -26,19 +26,24 @@ size_t Height(const json& state, int column) {
 TEST(Keys, ANewPlayerPlaysAGameToItsLossWithKeysOnly) {
     // A fresh store: the first classic game opens with the tutorial's guided shot.
     std::string script = "until CourseHandle 30\nkey Space\nuntil StartWait|Handle 30\nstate\n";
-    // Then digits pick columns and Enter shoots, until the board is lost.
-    for (int i = 0; i < 80; ++i)
+    // Then digits pick columns and Enter shoots; with seed 3 these 44 shots fill the board.
+    for (int i = 0; i < 44; ++i)
         script += "key " + std::to_string(i * 3 % 5 + 1) +
                   "\nkey Enter\nuntil Handle|ContinueWait|GameOver 30\n";
-    script += "state\n";
+    // Enter takes the continue offer's focused button, the video, and play goes on.
+    script += "state\nwait 1\nkey Enter\nuntil StartWait|GameOver 30\nstate\n";
     const auto r = RunPlinkoro(Args(), script);
     ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(r.states.size(), 2u);
+    ASSERT_EQ(r.states.size(), 3u);
     EXPECT_EQ(Height(r.states[0], 2), 1u) << "the guided shot went up the middle";
-    const json& end = r.states[1];
-    EXPECT_TRUE(end["state"] == "ContinueWait" || end["state"] == "GameOver") << end["state"];
-    EXPECT_GT(end["score"].get<int>(), 0);
-    for (int c = 0; c < 5; ++c) EXPECT_GT(Height(end, c), 0u) << "column " << c;
+    const json& lost = r.states[1];
+    EXPECT_EQ(lost["state"], "ContinueWait");
+    EXPECT_EQ(lost["panels"], json::array({"Continue"}));
+    EXPECT_GT(lost["score"].get<int>(), 0);
+    for (int c = 0; c < 5; ++c) EXPECT_GT(Height(lost, c), 0u) << "column " << c;
+    EXPECT_EQ(r.states[2]["state"], "StartWait") << "continued";
+    EXPECT_EQ(r.states[2]["continues"], 1);
+    EXPECT_EQ(r.states[2]["panels"], json::array());
 }
 
 TEST(Keys, ArrowsAndDigitsAimTheNextBrick) {
