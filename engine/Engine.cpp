@@ -378,7 +378,10 @@ void Engine::Step(float dt) {
     } else {
         const double now = backend_->Now();
         if (!(dt >= 0) || !std::isfinite(dt)) {
-            dt = lastFrameStart_ < 0
+            // A window in the background (minimised, hidden) stands still, as an app on a
+            // phone does: its frames still run and deliver events, but no game time passes.
+            dt = inBackground_ ? 0.f
+                 : lastFrameStart_ < 0
                      ? 1.0f / float(targetFps_)
                      : float(std::clamp(now - lastFrameStart_, 0.0, kMaxFrameSeconds));
         }
@@ -395,7 +398,11 @@ void Engine::Step(float dt) {
     if (!appEvents_.empty()) {
         std::vector<AppEvent> events;
         events.swap(appEvents_);
-        for (AppEvent e : events) DispatchAppEvent(e);
+        for (AppEvent e : events) {
+            if (e == AppEvent::Paused) inBackground_ = true;
+            if (e == AppEvent::Resumed) inBackground_ = false;
+            DispatchAppEvent(e);
+        }
     }
     // 2. clicks and drags, then the keys of the focus
     DispatchPointer();

@@ -129,6 +129,7 @@ private:
     int targetFps_ = 60;
     bool quit_ = false;
     double lastFrameStart_ = -1;
+    bool inBackground_ = false;  // between a Paused and a Resumed app event
     uint64_t drawnRevision_ = 0;
     uint64_t changedFrames_ = 0;
     struct Capture {

@@ -276,6 +276,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input, std::vector<AppEv
                     events.push_back(AppEvent::FocusLost);
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
                     if (!minimised_) events.push_back(AppEvent::Paused);
                     minimised_ = true;
                     break;

@@ -167,6 +167,33 @@ TEST_F(Window, WindowEventsBecomeAppEvents) {
     EXPECT_TRUE(engine_->quitRequested());
 }
 
+TEST_F(Window, GameTimeStandsStillWhileTheWindowIsMinimisedOrHidden) {
+    auto* log = engine_->scene().CreateNode("Log")->AddComponent<LifecycleLog>();
+    // One frame some real time after the last one; the game time it added.
+    auto frame = [&] {
+        const double before = engine_->time().time;
+        SDL_Delay(15);
+        engine_->Step();
+        return engine_->time().time - before;
+    };
+    frame();
+    EXPECT_GT(frame(), 0.01);
+    PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);  // behind another window: time goes on
+    EXPECT_GT(frame(), 0.01);
+    const std::pair<Uint8, Uint8> aways[] = {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+                                             {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}};
+    for (auto [away, back] : aways) {
+        PushWindow(away);
+        frame();  // the frame that learns of it counts the time before
+        ASSERT_EQ(log->seen.back(), "pause");
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(frame(), 0.0) << int(away);
+        PushWindow(back);
+        EXPECT_EQ(frame(), 0.0);  // the time away is not made up for
+        ASSERT_EQ(log->seen.back(), "resume");
+        EXPECT_GT(frame(), 0.01) << int(back);
+    }
+}
+
 TEST_F(Window, CaptureReadsTheFrameOnScreen) {
     test_support::TempDir dir("plk-window");
     const fs::path file = dir / "shot.png";
