@@ -12,10 +12,16 @@
 #include "engine/Scene.h"
 #include "engine/sdl/Desktop.h"
 #include "engine/sdl/Gamepads.h"
+#include "engine/sdl/LateLibrary.h"
 #include "engine/sdl/PngFile.h"
 #include "engine/sdl/SceneDrawer.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/WindowPlace.h"
+// Last: Xlib's macros (None, Bool, Success, ...) must not reach the headers above.
+#include <SDL2/SDL_syswm.h>
+#ifdef SDL_VIDEO_DRIVER_X11
+#include <X11/Xatom.h>
+#endif
 
 namespace eng::sdl {
 
@@ -481,11 +487,89 @@ bool SdlBackend::Rumble(float strength, int milliseconds) {
                                 static_cast<Uint32>(std::max(milliseconds, 1))) == 0;
 }
 
+namespace {
+
+// False only on an X display that no window manager runs: there SDL's full screen asks a
+// window manager that is not there, yet takes the desktop's size for the window's, and the
+// frame comes out zoomed into a corner. Libxlib is SDL's own, looked up when asked.
+bool WindowManagerRuns(SDL_Window* window) {
+#ifdef SDL_VIDEO_DRIVER_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    struct {
+        decltype(&XInternAtom) InternAtom = nullptr;
+        decltype(&XDefaultRootWindow) RootOf = nullptr;
+        decltype(&XGetWindowProperty) GetWindowProperty = nullptr;
+        decltype(&XFree) Free = nullptr;
+    } x;
+    std::string error;
+    if (!LoadLate("libX11.so.6",
+                  {Late("XInternAtom", x.InternAtom), Late("XDefaultRootWindow", x.RootOf),
+                   Late("XGetWindowProperty", x.GetWindowProperty), Late("XFree", x.Free)},
+                  error))
+        return true;
+    Display* d = info.info.x11.display;
+    // A window manager of our time names its check window on the root window.
+    const Atom check = x.InternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int rc = x.GetWindowProperty(d, x.RootOf(d), check, 0, 1, False, XA_WINDOW, &type,
+                                       &format, &items, &after, &data);
+    if (data) x.Free(data);
+    return rc == Success && type == XA_WINDOW && items == 1;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
+// SDL takes the size it asked for as the window's at once and reports no change when the
+// display's answer agrees, so its software renderer would go on drawing into the surface
+// of the old size: it is told, as a window manager's resize would tell it.
+void AnnounceSize(SDL_Window* window) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.windowID = SDL_GetWindowID(window);
+    SDL_GetWindowSize(window, &e.window.data1, &e.window.data2);
+    SDL_PushEvent(&e);
+}
+
+}  // namespace
+
 void SdlBackend::ToggleFullscreen() {
+    needRedraw_ = true;
+    if (ownFullscreen_) {
+        // Back to the window it was.
+        ownFullscreen_ = false;
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        AnnounceSize(window_);
+        return;
+    }
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!full && !WindowManagerRuns(window_)) {
+        // Nobody to ask: the window covers its display by itself. The drawing follows the
+        // size the window really gets.
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) != 0) {
+            log::Warn(std::string("full screen: ") + SDL_GetError());
+            return;
+        }
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        ownFullscreen_ = true;
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+        AnnounceSize(window_);
+        return;
+    }
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         log::Warn(std::string("full screen: ") + SDL_GetError());
-    needRedraw_ = true;
 }
 
 }  // namespace eng::sdl

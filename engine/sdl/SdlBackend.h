@@ -103,6 +103,10 @@ private:
     bool windowSurface_ = false;
     std::vector<SDL_Rect> areas_;  // what the pending present must send
     bool minimised_ = false;
+    // Full screen done by hand (an X display without a window manager): the window's place
+    // and size to go back to.
+    bool ownFullscreen_ = false;
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     bool mouseDown_ = false;
     uint64_t presented_ = 0, drawn_ = 0;
     double firstPresent_ = -1;
