@@ -67,6 +67,9 @@ void GameManager::StartServices() {
     engine.SetTargetFrameRate(GameConstant::LowLevelFrameRate);
     ConfigeManager::Instance()->Init();
     Data()->Init();
+    // The bundles are read in the background from now on, before anything looks a picture
+    // up; once they are in, the skin in use is applied again with their pictures.
+    ConfigeManager::Instance()->Startload();
     GameLevelManger::Instance()->Init();
     ItemManager::Instance()->Init();
     Play()->Init();

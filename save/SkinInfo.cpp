@@ -28,6 +28,15 @@ void SkinInfo::AddSprite(const eng::SpritePtr& sp) {
     std::string_view name = sp->name();
     if (auto slash = name.rfind('/'); slash != std::string_view::npos)
         name.remove_prefix(slash + 1);
-    if (m_SpriteDic.find(name) != m_SpriteDic.end()) return;
-    m_SpriteDic.emplace(std::string(name), sp);
+    auto it = m_SpriteDic.find(name);
+    if (it == m_SpriteDic.end()) {
+        m_SpriteDic.emplace(std::string(name), sp);
+        return;
+    }
+    // A name looked up before the bundle came in holds a miss or the base skin's stand-in;
+    // the skin's own picture from its bundle takes its place. Its own pictures stay.
+    std::string own = "UI/";
+    own += skin_type::Name(m_Type);
+    own += '/';
+    if (!it->second || it->second->name().rfind(own, 0) != 0) it->second = sp;
 }
