@@ -42,6 +42,8 @@ public:
     int m_Count = 0;
     float m_Time = 0.5f;
 
-private:
+    // The picture of m_Number in the skin in use.
     void ApplyPicture();
+
+private:
 };

@@ -130,6 +130,12 @@ void GamePlayManager::LoadData() {
     }
 }
 
+void GamePlayManager::RefreshPictures() {
+    for (auto& [col, list] : m_BricksDic)
+        for (Brick* b : list) b->ApplyPicture();
+    if (m_Next) m_Next->NextRefresh();
+}
+
 void GamePlayManager::RefreshMap() {
     for (auto& [col, list] : m_BricksDic)
         for (auto it = list.rbegin(); it != list.rend(); ++it) (*it)->RefreshNumber();

@@ -45,6 +45,9 @@ public:
     void ClearData();
     void LoadData();
     void RefreshMap();
+    // The bricks' and the next brick's pictures again from their numbers, which stay as they
+    // are: for a skin's pictures that came in after the board was built.
+    void RefreshPictures();
     void Show();
     void Hide();
 

@@ -258,6 +258,9 @@ void GameManager::UseSkin(SkinType type, bool awake) {
         m_Type = type;
         if (Data()->UseSkin(type)) {
             ReskinScene(eng::Current().scene().root());
+            // A brick drawn while its skin's pictures were still missing has no picture for
+            // the walk to rename; its number gives it one.
+            Play()->RefreshPictures();
             UI()->changeColor(type);
         }
     }

@@ -65,12 +65,11 @@ protected:
 TEST_F(BundleOnlySkin, BoardAndInterfaceShowTheBundlesPictures) {
     ASSERT_EQ(data().UseSkinType(), SkinType::NIGHT);
     ASSERT_TRUE(UntilLoaded());
-    play().Show();
-    play().RefreshInitInfo();
-    play().GameStartForWait();
-    Frames(1);
+    // The stored game comes back through the resume prompt.
+    ResumeStoredGame();
 
     const eng::SpritePtr& next = play().NextDisplay()->m_Image->sprite();
+    ASSERT_TRUE(next);
     EXPECT_TRUE(FromBundle(next));
     EXPECT_EQ(next->name(), "UI/NIGHT/" + std::to_string(play().NextDisplay()->Value()));
     ASSERT_EQ(Column(0), (std::vector<int>{64, 8}));
