@@ -8,6 +8,7 @@
 #include "save/GameDataManager.h"
 #include "screens/GameShow.h"
 #include "screens/GameUIManager.h"
+#include "screens/panels/LevelSelectPanel.h"
 
 namespace app {
 
@@ -50,18 +51,14 @@ bool StartGame(const StartRequest& request, bool& retry, std::string& error) {
             game->GameStart(static_cast<int>(GameMode::Hard));
             return true;
         case StartRequest::Mode::Level: {
-            // As the level list starts a level.
-            auto* levels = GameLevelManger::Instance();
-            if (request.level < 1 || request.level > levels->LevelCount()) {
+            // Through the level list's own start, as a tap on a cell, but straight into the
+            // game: no mission help first.
+            if (!LevelSelectPanel::StartLevel(request.level, false)) {
+                const int count = GameLevelManger::Instance()->LevelCount();
                 error = "the level table has no level " + std::to_string(request.level) +
-                        " (it has " + std::to_string(levels->LevelCount()) + ")";
+                        " (it has " + std::to_string(count) + ")";
                 return false;
             }
-            data->SelectLevel(request.level);
-            levels->RefreshLevelData(request.level);
-            data->GameModeInit(GameMode::Level);
-            data->InitCurLevelData();
-            game->GameStart(static_cast<int>(GameMode::Level));
             return true;
         }
     }

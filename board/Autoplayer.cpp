@@ -50,6 +50,9 @@ constexpr const char* kContinueOfferButtons[] = {
     "CloseButton",    // decline
 };
 
+// The mission help's close button, which starts level 1's tutorial.
+constexpr const char* kMissionHelpClose = "MessageBox/Box/CloseButton";
+
 // Whether the shown coin continue's price, as its label shows it, is within the balance.
 bool CanAffordCoinContinue() {
     const eng::Node* price = nullptr;
@@ -196,7 +199,8 @@ void Autoplayer::Update(float dt) {
         case GameState::None:
             // Home, or the loading screen before it: the mode the player came for.
             if (homeButton_.empty() || stateTime_ < kPanelSeconds) return;
-            TapButtonNamed(homeButton_.c_str());
+            // Level 1 started before the level tutorial shows the mission help first.
+            if (!TapButtonNamed(homeButton_.c_str())) TapButtonNamed(kMissionHelpClose);
             stateTime_ = 0;
             return;
         default:

@@ -28,6 +28,7 @@
 #include "screens/panels/GameOverWatch.h"
 #include "screens/panels/GradePanel.h"
 #include "screens/panels/HomePanel.h"
+#include "screens/panels/LevelSelectPanel.h"
 #include "screens/panels/LoadPanel.h"
 #include "screens/panels/LoadingPanel.h"
 #include "screens/panels/MessageBox.h"

@@ -33,6 +33,7 @@ class GameOverPanel;
 class GameOverWatch;
 class GradePanel;
 class HomePanel;
+class LevelSelectPanel;
 class LoadPanel;
 class LoadingPanel;
 class MessageBox;
@@ -142,7 +143,7 @@ public:
     PendingPanel* m_Store = nullptr;
     LoadPanel* m_Load = nullptr;
     LoadingPanel* m_Loading = nullptr;
-    PendingPanel* m_levelSelect = nullptr;
+    LevelSelectPanel* m_levelSelect = nullptr;
     WinLosePanel* m_WinLosePanel = nullptr;
     PurchasePanel* m_Purchase = nullptr;
     GradePanel* m_Grade = nullptr;

@@ -7,6 +7,7 @@
 #include "screens/panels/GameOverWatch.h"
 #include "screens/panels/GradePanel.h"
 #include "screens/panels/HomePanel.h"
+#include "screens/panels/LevelSelectPanel.h"
 #include "screens/panels/LoadPanel.h"
 #include "screens/panels/LoadingPanel.h"
 #include "screens/panels/MessageBox.h"
@@ -38,7 +39,7 @@ const std::array<PanelRow, 16>& PanelTable() {
         {W::Store, "layouts/panels/Store", true, 12, 5, Attach<PendingPanel>},
         {W::Load, "layouts/panels/Load", true, 13, -1, Attach<LoadPanel>},
         {W::Loading, "layouts/panels/Loading", false, 3, -1, Attach<LoadingPanel>},
-        {W::LevelSelect, "layouts/panels/LevelSelect", true, 7, 10, Attach<PendingPanel>},
+        {W::LevelSelect, "layouts/panels/LevelSelect", true, 7, 10, Attach<LevelSelectPanel>},
         {W::WinLose, "layouts/panels/WinLose", true, 4, 12, Attach<WinLosePanel>},
         {W::Purchase, "layouts/panels/Purchase", true, 6, 13, Attach<PurchasePanel>},
         {W::Grade, "layouts/panels/Grade", true, 1, 6, Attach<GradePanel>},
