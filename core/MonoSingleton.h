@@ -3,8 +3,9 @@
 // registered instance per type. The first object of a type to be created (or found by the
 // first access) is the service; destroying any object of the type clears the registration,
 // and the next access searches the scene again.
-#include <mutex>
-
+//
+// Game code runs on the engine's main thread only, so the lookup takes no lock: it runs
+// many times a frame.
 #include "engine/Engine.h"
 
 namespace Toolkit {
@@ -14,7 +15,6 @@ class MonoSingleton : public eng::Component {
 public:
     // The registered service, found in the scene or created on the "Main" host object.
     static T* Instance() {
-        std::lock_guard<std::recursive_mutex> guard(s_lock_instance);
         if (instanceIsNull) {
             eng::Scene& scene = eng::Current().scene();
             T* found = scene.FindObjectOfType<T>();
@@ -58,7 +58,6 @@ protected:
 
     static inline T* s_Instance = nullptr;
     static inline bool instanceIsNull = true;
-    static inline std::recursive_mutex s_lock_instance;
 };
 
 }  // namespace Toolkit

@@ -9,9 +9,6 @@
 #include <thread>
 #include <tuple>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -30,21 +27,27 @@ namespace eng::sdl {
 struct SceneDrawer::Registry {
     SDL_Renderer* renderer = nullptr;
     std::unordered_set<TextureSlot*> slots;
-    // Software rendering only: pictures kept pre-scaled to a size they are drawn at again and
-    // again, so a frame copies pixels instead of filtering them.
+    // Pictures kept scaled to a size and tinted with a colour they are drawn with again and
+    // again, so a frame copies (or blends) pixels instead of filtering and tinting them.
     struct Scaled {
         SDL_Texture* texture = nullptr;  // null: not made (yet)
         uint64_t lastUsed = 0;           // ms
         uint64_t lastDraw = 0;           // draw count
+        int64_t bytes = 0;
     };
-    std::map<std::tuple<SDL_Texture*, int, int>, Scaled> scaled;
+    // Source, width, height, tint (ARGB).
+    using Key = std::tuple<SDL_Texture*, int, int, uint32_t>;
+    std::map<Key, Scaled> scaled;
+    int64_t bytes = 0, peakBytes = 0;
 
+    void Drop(std::map<Key, Scaled>::iterator& it) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        bytes -= it->second.bytes;
+        it = scaled.erase(it);
+    }
     void DropScaled(SDL_Texture* source) {
-        auto it = scaled.lower_bound({source, INT_MIN, INT_MIN});
-        while (it != scaled.end() && std::get<0>(it->first) == source) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = scaled.erase(it);
-        }
+        auto it = scaled.lower_bound({source, INT_MIN, INT_MIN, 0});
+        while (it != scaled.end() && std::get<0>(it->first) == source) Drop(it);
     }
 };
 
@@ -84,7 +87,7 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
 
-SDL_Texture* MakeDot(SDL_Renderer* r) {
+SDL_Texture* MakeDot(SDL_Renderer* r, bool software) {
     constexpr int kSize = 32;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
@@ -98,7 +101,7 @@ SDL_Texture* MakeDot(SDL_Renderer* r) {
             *px = SDL_MapRGBA(s->format, 255, 255, 255, Channel(a * a));
         }
     SDL_UnlockSurface(s);
-    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    SDL_Texture* t = software ? compose::MakeTexture(r, s) : SDL_CreateTextureFromSurface(r, s);
     SDL_FreeSurface(s);
     if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -174,14 +177,19 @@ SceneDrawer::SceneDrawer(SDL_Renderer* renderer, std::filesystem::path fontNote)
     SDL_RendererInfo info;
     software_ =
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    dot_ = MakeDot(renderer);
+    dot_ = MakeDot(renderer, software_);
+    // A text dropped from the cache takes its prepared copies with it: a new text may come
+    // at the same address.
+    texts_.SetOnDrop([registry = registry_.get()](SDL_Texture* t) { registry->DropScaled(t); });
     clips_.reserve(8);
 }
 
 SceneDrawer::~SceneDrawer() {
+    texts_.SetOnDrop(nullptr);
     for (auto& [key, e] : registry_->scaled)
         if (e.texture) SDL_DestroyTexture(e.texture);
     registry_->scaled.clear();
+    registry_->bytes = 0;
     // Sprites may outlive this drawer: free its textures now and leave the slots to them.
     for (TextureSlot* slot : registry_->slots) {
         auto& uses = slot->uses;
@@ -200,6 +208,14 @@ SceneDrawer::~SceneDrawer() {
 
 size_t SceneDrawer::textureCount() const {
     return registry_->slots.size();
+}
+
+int64_t SceneDrawer::cacheBytes() const {
+    return registry_->bytes;
+}
+
+int64_t SceneDrawer::peakCacheBytes() const {
+    return registry_->peakBytes;
 }
 
 TextureSlot* SceneDrawer::SlotOf(Sprite& sprite) {
@@ -238,18 +254,10 @@ SDL_Texture* SceneDrawer::AddTexture(const Sprite& sprite, TextureSlot& slot, SD
                                      bool surfaceOpaque, const std::string& error, bool& opaque) {
     SDL_Texture* tex = nullptr;
     std::string why = error;
-    if (surface && software_ && surfaceOpaque &&
-        surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
-        // Readable, so it can be stretched into the output by Stretch.
-        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                surface->w, surface->h);
-        if (tex && SDL_UpdateTexture(tex, nullptr, surface->pixels, surface->pitch) != 0) {
-            SDL_DestroyTexture(tex);
-            tex = nullptr;
-        }
-    }
-    if (surface && !tex) {
-        tex = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (surface) {
+        // The compositor reads the pixels itself, premultiplied.
+        tex = software_ ? compose::MakeTexture(renderer_, surface)
+                        : SDL_CreateTextureFromSurface(renderer_, surface);
         if (!tex) why = SDL_GetError();
     }
     if (surface) SDL_FreeSurface(surface);
@@ -345,7 +353,6 @@ bool SceneDrawer::Command::SameAs(const Command& o) const {
     switch (kind) {
         case Kind::Copy:
         case Kind::FillRect:
-        case Kind::Stretch:
             return same(dst, o.dst);
         case Kind::CopyTurned:
             return same(dst, o.dst) && angle == o.angle && flip == o.flip;
@@ -410,6 +417,10 @@ void SceneDrawer::Emit(Command c) {
 }
 
 void SceneDrawer::Replay(const SDL_Rect* area) {
+    if (software_) {
+        Compose(area);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     if (area) {
@@ -440,9 +451,6 @@ void SceneDrawer::Replay(const SDL_Rect* area) {
                 else
                     SDL_RenderCopyExF(renderer_, c.texture, nullptr, &c.dst, c.angle, nullptr,
                                       c.flip ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-                break;
-            case Command::Kind::Stretch:
-                Stretch(c, want);
                 break;
             case Command::Kind::FillRect:
                 SDL_SetRenderDrawBlendMode(renderer_, c.blend);
@@ -565,8 +573,7 @@ void SceneDrawer::Finish() {
         auto& scaled = registry_->scaled;
         for (auto it = scaled.begin(); it != scaled.end();) {
             if (now_ - it->second.lastUsed > 3000) {
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-                it = scaled.erase(it);
+                registry_->Drop(it);
             } else {
                 ++it;
             }
@@ -643,7 +650,8 @@ void SceneDrawer::DrawText(const Node& n, const Text& t, const Affine& m, float 
     if (t.align() == TextAlign::Left) bx = r.x;
     if (t.align() == TextAlign::Right) bx = r.x + r.w - bw;
     const float by = r.y + (r.h - bh) / 2;
-    DrawQuad(e->texture, m, Rect{bx, by, bw, bh}, t.color(), alpha, false, false);
+    // Texts are drawn at the size they were rendered at; a coloured one keeps a tinted copy.
+    DrawQuad(e->texture, m, Rect{bx, by, bw, bh}, t.color(), alpha, false, true);
 }
 
 void SceneDrawer::DrawParticles(const ParticleEffect& p, const Affine& m, float alpha) {
@@ -683,180 +691,127 @@ void SceneDrawer::DrawParticles(const ParticleEffect& p, const Affine& m, float 
     }
 }
 
-SDL_Texture* SceneDrawer::Scaled(SDL_Texture* source, int w, int h) {
-    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
-    Registry::Scaled& e = registry_->scaled[{source, w, h}];
-    e.lastUsed = now_;
-    if (e.texture) return e.texture;
-    // Made when a second frame in a row wants this size: sizes that only pass by during an
-    // animation are filtered on the fly and never stored.
-    const bool wantedBefore = e.lastDraw != 0 && e.lastDraw + 1 == draws_;
-    e.lastDraw = draws_;
-    if (!wantedBefore) return nullptr;
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!t) return nullptr;
-    SDL_SetRenderTarget(renderer_, t);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
-    SDL_SetTextureColorMod(source, 255, 255, 255);
-    SDL_SetTextureAlphaMod(source, 255);
-    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer_, source, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    e.texture = t;
-    fresh_.push_back(t);
-    return t;
-}
-
-bool SceneDrawer::CanStretch() const {
-    if (!output_ || output_->format->BytesPerPixel != 4) return false;
-    // Blue in the low byte, then green, then red: the texture's own order.
-    const Uint32 f = output_->format->format;
-    return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
-}
-
 namespace {
 
-// A pixel's four 8-bit channels spread over 16-bit lanes (blue, red; green, alpha), so one
-// multiply weighs them all.
-inline uint64_t Spread(Uint32 p) {
-    const uint64_t v = p;
-    return (v & 0x00ff00ffu) | ((v & 0xff00ff00u) << 24);
+// Whether a picture wanted at this size now was wanted at it the frame before too: sizes and
+// tints that only pass by during an animation are filtered on the fly and never stored.
+bool WantedAgain(uint64_t& lastDraw, uint64_t draws) {
+    const bool again = lastDraw != 0 && lastDraw + 1 == draws;
+    lastDraw = draws;
+    return again;
 }
 
-inline Uint32 Pack(uint64_t v) {
-    return static_cast<Uint32>((v & 0x00ff00ffu) | ((v >> 24) & 0xff00ff00u));
+compose::Tint TintOf(const SDL_Color& c) {
+    return {c.r, c.g, c.b, c.a};
 }
 
-// Spread pixels `a` and `b` mixed, `f` (0..256) parts of `b`.
-inline uint64_t Mix(uint64_t a, uint64_t b, uint64_t f) {
-    return ((a * (256 - f) + b * f) >> 8) & 0x00ff00ff00ff00ffu;
-}
-
-// Where output pixel `i` of `n` samples a source of `size` pixels: the lower source pixel
-// and the weight (0..256) of the one after it. Each output pixel's value depends on its
-// own place only, never on the area being drawn, so a part drawn again matches its
-// surroundings exactly.
-inline void Sample(int i, int n, int size, int& lower, int& weight) {
-    double u = (i + 0.5) * size / n - 0.5;
-    u = std::clamp(u, 0.0, static_cast<double>(size - 1));
-    lower = std::min(static_cast<int>(u), size - 1);
-    weight = static_cast<int>(std::lround((u - lower) * 256));
+// Whole output pixels: the compositor works on those only.
+SDL_Rect Whole(const SDL_FRect& r) {
+    const auto px = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(v, -1e6f, 1e6f)));
+    };
+    const int x0 = px(r.x), y0 = px(r.y);
+    return {x0, y0, px(r.x + r.w) - x0, px(r.y + r.h) - y0};
 }
 
 }  // namespace
 
-void SceneDrawer::Stretch(const Command& c, const SDL_Rect& clip) {
-    const SDL_Rect whole{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y),
-                         static_cast<int>(c.dst.w), static_cast<int>(c.dst.h)};
-    const SDL_Rect surface{0, 0, output_ ? output_->w : 0, output_ ? output_->h : 0};
-    SDL_Rect r, area;
-    if (!SDL_IntersectRect(&whole, &clip, &r) || !SDL_IntersectRect(&r, &surface, &area)) return;
-    int sw = 0, sh = 0;
-    SDL_QueryTexture(c.texture, nullptr, nullptr, &sw, &sh);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (sw <= 0 || sh <= 0) return;
-    // What the renderer was asked to draw before lands first.
-    SDL_RenderFlush(renderer_);
-    if (SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) != 0) return;
-    const bool lock = SDL_MUSTLOCK(output_);
-    if (lock && SDL_LockSurface(output_) != 0) {
-        SDL_UnlockTexture(c.texture);
+SDL_Texture* SceneDrawer::Prepared(SDL_Texture* source, int w, int h, SDL_Color tint) {
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    const compose::Tint t = TintOf(tint);
+    Registry& reg = *registry_;
+    Registry::Scaled& e = reg.scaled[{source, w, h, t.packed()}];
+    e.lastUsed = now_;
+    if (e.texture) return e.texture;
+    if (!WantedAgain(e.lastDraw, draws_)) return nullptr;
+    const int64_t bytes = int64_t{w} * h * 4;
+    if (int64_t{w} * h > mostPrescaled_ || reg.bytes + bytes > cacheBudget_) return nullptr;
+    compose::Pixels from, to;
+    if (!compose::Read(source, from)) return nullptr;
+    SDL_Texture* made =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!made) return nullptr;
+    if (!compose::Read(made, to)) {
+        SDL_DestroyTexture(made);
+        return nullptr;
+    }
+    compose::Prepare(to, from, t, scratch_);
+    e.texture = made;
+    e.bytes = bytes;
+    reg.bytes += bytes;
+    reg.peakBytes = std::max(reg.peakBytes, reg.bytes);
+    fresh_.push_back(made);
+    return made;
+}
+
+bool SceneDrawer::CanCompose() const {
+    if (!output_ || output_->format->BytesPerPixel != 4) return false;
+    // Blue in the low byte, then green, then red: the pictures' own order.
+    const Uint32 f = output_->format->format;
+    return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
+}
+
+void SceneDrawer::Compose(const SDL_Rect* area) {
+    if (!CanCompose()) {
+        static bool told = false;
+        if (!told) log::Error("software drawing: no 32-bit output to draw into");
+        told = true;
         return;
     }
-    // Each output row mixes two source rows over the columns it needs, then each output
-    // pixel mixes two neighbours of that row: fewer mixes than four taps per pixel when the
-    // picture is enlarged, which is the case this is for.
-    stretchColumns_.resize(static_cast<size_t>(area.w) * 2);
-    for (int x = 0; x < area.w; ++x)
-        Sample(area.x + x - whole.x, whole.w, sw, stretchColumns_[2 * x],
-               stretchColumns_[2 * x + 1]);
-    const int first = stretchColumns_[0];
-    const int last = std::min(stretchColumns_[2 * (area.w - 1)] + 1, sw - 1);
-    for (int x = 0; x < area.w; ++x) stretchColumns_[2 * x] -= first;
-    // One more than needed: the right neighbour of the last column is itself.
-    stretchRow_.resize(static_cast<size_t>(last - first) + 2);
-#if defined(__SSE2__)
-    // Per output column the weights of its left and right neighbour, four lanes each.
-    stretchWeights_.resize(static_cast<size_t>(area.w) * 8);
-    for (int x = 0; x < area.w; ++x) {
-        const auto f = static_cast<uint16_t>(stretchColumns_[2 * x + 1]);
-        std::fill_n(&stretchWeights_[8 * x], 4, static_cast<uint16_t>(256 - f));
-        std::fill_n(&stretchWeights_[8 * x + 4], 4, f);
+    const bool lock = SDL_MUSTLOCK(output_);
+    if (lock && SDL_LockSurface(output_) != 0) return;
+    const compose::Pixels out{static_cast<uint32_t*>(output_->pixels), output_->pitch / 4,
+                              output_->w, output_->h};
+    const SDL_Rect whole{0, 0, out.w, out.h};
+    SDL_Rect target = whole;
+    if (area && !SDL_IntersectRect(area, &whole, &target)) target = {0, 0, 0, 0};
+    // An opaque picture copied over all of the area (the background) hides whatever came
+    // before it, the clearing too.
+    size_t begin = commands_.size();
+    while (begin > 0) {
+        const Command& c = commands_[begin - 1];
+        SDL_Rect covered;
+        if (c.kind == Command::Kind::Copy && c.blend == SDL_BLENDMODE_NONE &&
+            SDL_IntersectRect(&c.bounds, &target, &covered) &&
+            SDL_IntersectRect(&c.clip, &target, &covered)) {
+            const SDL_Rect d = Whole(c.dst);
+            SDL_Rect inside;
+            if (SDL_IntersectRect(&d, &covered, &inside) && SDL_RectEquals(&inside, &target) &&
+                SDL_RectEquals(&covered, &target))
+                break;
+        }
+        --begin;
     }
-#endif
-    const auto* src = static_cast<const Uint8*>(pixels);
-    const int lastColumn = last - first;
-    int rowJ = -1, rowF = -1;
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        int j = 0, fy = 0;
-        Sample(y - whole.y, whole.h, sh, j, fy);
-        if (j != rowJ || fy != rowF) {
-            const auto* s0 = reinterpret_cast<const Uint32*>(src + ptrdiff_t{j} * pitch) + first;
-            const auto* s1 =
-                reinterpret_cast<const Uint32*>(src + ptrdiff_t{std::min(j + 1, sh - 1)} * pitch) +
-                first;
-            uint64_t* row = stretchRow_.data();
-#if defined(__SSE2__)
-            // Channels as 16-bit lanes in memory order (blue, green, red, alpha), two
-            // columns at a time; the same sums as Mix.
-            const __m128i zero = _mm_setzero_si128();
-            const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - fy));
-            const __m128i wb = _mm_set1_epi16(static_cast<short>(fy));
-            const auto mix = [&](__m128i a, __m128i b) {
-                a = _mm_unpacklo_epi8(a, zero);
-                b = _mm_unpacklo_epi8(b, zero);
-                return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb)),
-                                      8);
-            };
-            int i = 0;
-            for (; i + 1 <= lastColumn; i += 2)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
-                                 mix(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s0 + i)),
-                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s1 + i))));
-            if (i == lastColumn)
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + i),
-                                 mix(_mm_cvtsi32_si128(static_cast<int>(s0[i])),
-                                     _mm_cvtsi32_si128(static_cast<int>(s1[i]))));
-#else
-            if (fy == 0) {
-                for (int i = 0; i <= lastColumn; ++i) row[i] = Spread(s0[i]);
-            } else {
-                for (int i = 0; i <= lastColumn; ++i)
-                    row[i] = Mix(Spread(s0[i]), Spread(s1[i]), static_cast<uint64_t>(fy));
-            }
-#endif
-            row[lastColumn + 1] = row[lastColumn];
-            rowJ = j, rowF = fy;
+    if (begin == 0)
+        compose::FillRect(out, target, target, {0, 0, 0, 255}, false);
+    else
+        --begin;
+    compose::Pixels src;
+    for (size_t i = begin; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        SDL_Rect want;
+        if (!SDL_IntersectRect(&c.bounds, &target, &want)) continue;
+        if (!SDL_IntersectRect(&c.clip, &target, &want)) continue;
+        switch (c.kind) {
+            case Command::Kind::Copy:
+                if (compose::Read(c.texture, src))
+                    compose::Picture(out, want, Whole(c.dst), src, TintOf(c.color),
+                                     c.blend != SDL_BLENDMODE_NONE, scratch_);
+                break;
+            case Command::Kind::CopyTurned:
+                if (compose::Read(c.texture, src))
+                    compose::Turned(out, want, c.dst, c.angle, c.flip, src, TintOf(c.color),
+                                    scratch_);
+                break;
+            case Command::Kind::FillRect:
+                compose::FillRect(out, want, Whole(c.dst), c.color, c.blend != SDL_BLENDMODE_NONE);
+                break;
+            case Command::Kind::FillQuad:
+                compose::FillQuad(out, want, c.quad, c.color);
+                break;
         }
-        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(output_->pixels) +
-                                              ptrdiff_t{y} * output_->pitch) +
-                    area.x;
-        const uint64_t* row = stretchRow_.data();
-        const int* col = stretchColumns_.data();
-#if defined(__SSE2__)
-        // The same sums as Mix, both neighbours in one register.
-        const uint16_t* w = stretchWeights_.data();
-        for (int x = 0; x < area.w; ++x, col += 2, w += 8) {
-            const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + col[0]));
-            const __m128i m =
-                _mm_mullo_epi16(pair, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
-            const __m128i v = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
-            out[x] = static_cast<Uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))) | 0xff000000u;
-        }
-#else
-        for (int x = 0; x < area.w; ++x, col += 2) {
-            const int i = col[0];
-            out[x] = Pack(Mix(row[i], row[i + 1], static_cast<uint64_t>(col[1]))) | 0xff000000u;
-        }
-#endif
     }
     if (lock) SDL_UnlockSurface(output_);
-    SDL_UnlockTexture(c.texture);
 }
 
 void SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Color tint,
@@ -878,27 +833,19 @@ void SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Col
     SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
     if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
         if (software_) {
-            // Whole pixels, so the first frame (filtered on the fly) and the later ones
-            // (copied from the pre-scaled picture) put every edge in the same place.
+            // Whole pixels, so the first frame (filtered and tinted on the fly) and the later
+            // ones (laid from the prepared copy) put every edge in the same place.
             const float x0 = std::round(dst.x), y0 = std::round(dst.y);
             dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
-            Uint32 format = 0;
-            int access = 0, tw = 0, th = 0;
-            SDL_QueryTexture(tex, &format, &access, &tw, &th);
+            int tw = 0, th = 0;
+            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
             const int iw = static_cast<int>(dst.w), ih = static_cast<int>(dst.h);
-            if (prescale && (iw != tw || ih != th)) {
-                if (int64_t{iw} * ih > mostPrescaled_ && opaque && a == 255 && cmd.color.r == 255 &&
-                    cmd.color.g == 255 && cmd.color.b == 255 &&
-                    access == SDL_TEXTUREACCESS_STREAMING && format == SDL_PIXELFORMAT_ARGB8888 &&
-                    CanStretch()) {
-                    cmd.kind = Command::Kind::Stretch;
-                    cmd.texture = tex;
-                    cmd.dst = dst;
-                    cmd.blend = SDL_BLENDMODE_NONE;
-                    Emit(cmd);
-                    return;
+            const bool tinted = (cmd.color.r & cmd.color.g & cmd.color.b & cmd.color.a) != 255;
+            if (prescale && (iw != tw || ih != th || tinted)) {
+                if (SDL_Texture* s = Prepared(tex, iw, ih, cmd.color)) {
+                    tex = s;
+                    cmd.color = {255, 255, 255, 255};
                 }
-                if (SDL_Texture* s = Scaled(tex, iw, ih)) tex = s;
             }
         }
         cmd.texture = tex;

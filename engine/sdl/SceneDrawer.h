@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/sdl/Compositor.h"
 #include "engine/sdl/TextCache.h"
 
 namespace eng {
@@ -67,11 +68,17 @@ public:
     // Whether the renderer is SDL's software one (which keeps what it drew in memory).
     bool software() const { return software_; }
     // The pixels a software renderer draws into (the window's surface, or an offscreen
-    // one), null for any other renderer. Pictures too big to keep a scaled copy of are
-    // filtered straight into it.
+    // one), null for any other renderer. With the software renderer our compositor draws
+    // straight into it (a 32-bit surface, blue in the low byte); SDL draws nothing.
     void SetOutput(SDL_Surface* output) { output_ = output; }
-    // The most pixels a pre-scaled copy of a picture may have (software rendering).
+    // The most pixels a prepared copy of a picture may have (software rendering).
     void SetMostPrescaledPixels(int64_t pixels) { mostPrescaled_ = pixels; }
+    // The most bytes all prepared copies together may hold (software rendering); past it no
+    // copy is made until older ones are dropped.
+    void SetCacheBudget(int64_t bytes) { cacheBudget_ = bytes; }
+    // Bytes held by prepared copies now, and the most they ever held.
+    int64_t cacheBytes() const;
+    int64_t peakCacheBytes() const;
 
     TextCache& texts() { return texts_; }
     // Pictures loaded into textures and still held by a sprite.
@@ -82,14 +89,13 @@ public:
 
     // One call into the renderer, as the frame's walk wrote it down.
     struct Command {
-        // Stretch: an opaque picture scaled by our own filter straight into the output.
-        enum class Kind : uint8_t { Copy, CopyTurned, FillRect, FillQuad, Stretch };
+        enum class Kind : uint8_t { Copy, CopyTurned, FillRect, FillQuad };
         Kind kind = Kind::Copy;
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         SDL_Color color{255, 255, 255, 255};  // texture colour and alpha, or fill colour
         bool flip = false;                    // CopyTurned: mirrored top to bottom
         SDL_Texture* texture = nullptr;
-        SDL_FRect dst{};       // Copy, CopyTurned, FillRect, Stretch (whole pixels)
+        SDL_FRect dst{};       // Copy, CopyTurned, FillRect
         double angle = 0;      // CopyTurned, degrees clockwise on the output
         SDL_FPoint quad[4]{};  // FillQuad
         SDL_Rect clip{};       // the canvas or the scroll view being drawn
@@ -125,10 +131,12 @@ private:
     // copy at the drawn size.
     void DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Color tint, float alpha,
                   bool opaque, bool prescale);
-    SDL_Texture* Scaled(SDL_Texture* source, int w, int h);
-    // Whether pictures can be stretched into `output_`.
-    bool CanStretch() const;
-    void Stretch(const Command& c, const SDL_Rect& clip);
+    // Software rendering: `source` scaled to w x h and tinted, kept from the second frame in
+    // a row that wants it so; null while there is none.
+    SDL_Texture* Prepared(SDL_Texture* source, int w, int h, SDL_Color tint);
+    // Whether the compositor can draw into `output_`.
+    bool CanCompose() const;
+    void Compose(const SDL_Rect* area);
     void FillQuad(const Affine& m, const Rect& r, Color col, float alpha);
     SDL_Texture* TextureFor(Sprite& sprite, bool& opaque);
     // Pictures shown for the first time are decoded before a frame is drawn, several at once
@@ -157,10 +165,8 @@ private:
     // A full-screen background pre-scaled at 1080 x 1920 is 8 MB, as much as the window
     // itself: bigger pictures are filtered anew where a frame changes instead.
     int64_t mostPrescaled_ = int64_t{1} << 20;
-    // Stretch: per output column, source column and weight; one output row's source mix.
-    std::vector<int> stretchColumns_;
-    std::vector<uint64_t> stretchRow_;
-    std::vector<uint16_t> stretchWeights_;
+    int64_t cacheBudget_ = int64_t{6} << 20;
+    compose::Scratch scratch_;
     std::vector<SDL_Rect> clips_;  // the canvas, then one per scroll view being drawn
     std::vector<Command> commands_, last_;
     int outWidth_ = 0, outHeight_ = 0, lastWidth_ = -1, lastHeight_ = -1;

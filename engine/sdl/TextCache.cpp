@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/sdl/Compositor.h"
 #include "engine/sdl/FontLocator.h"
 #include "engine/sdl/LateLibrary.h"
 
@@ -129,6 +130,9 @@ bool TextCache::Equal::Same(std::string_view a, const TextLook& la, std::string_
 
 TextCache::TextCache(SDL_Renderer* renderer, std::filesystem::path fontNote)
     : renderer_(renderer), fontNote_(std::move(fontNote)) {
+    SDL_RendererInfo info;
+    software_ =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (!fontNote_.empty()) noted_ = ReadFontNote(fontNote_);
     if (noted_) {
         fontPath_ = noted_->path;
@@ -313,7 +317,8 @@ const TextCache::Entry* TextCache::Get(std::string_view text, const TextLook& lo
     const std::string owned(text);
     if (font) {
         if (SDL_Surface* s = RenderSurface(font, owned, look)) {
-            e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            e.texture = software_ ? compose::MakeTexture(renderer_, s)
+                                  : SDL_CreateTextureFromSurface(renderer_, s);
             e.width = s->w;
             e.height = s->h;
             SDL_FreeSurface(s);
@@ -331,7 +336,10 @@ const TextCache::Entry* TextCache::Get(std::string_view text, const TextLook& lo
 void TextCache::Sweep(uint64_t now, uint64_t maxAgeMs) {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (now - it->second.lastUsed > maxAgeMs) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) {
+                if (onDrop_) onDrop_(it->second.texture);
+                SDL_DestroyTexture(it->second.texture);
+            }
             it = entries_.erase(it);
         } else {
             ++it;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -60,6 +61,8 @@ public:
     const Entry* Get(std::string_view text, const TextLook& look, uint64_t now);
     // Drops entries unused for longer than `maxAgeMs`.
     void Sweep(uint64_t now, uint64_t maxAgeMs = 3000);
+    // Called with each texture Sweep drops, just before it goes.
+    void SetOnDrop(std::function<void(SDL_Texture*)> onDrop) { onDrop_ = std::move(onDrop); }
     size_t size() const { return entries_.size(); }
     // How many entries were ever rendered: an entry whose serial is at least the count
     // taken at some moment was rendered after it.
@@ -104,6 +107,8 @@ private:
     SDL_Surface* RenderSpaced(TTF_Font* font, const std::string& text, const TextLook& look);
 
     SDL_Renderer* renderer_;
+    bool software_ = false;  // textures for the compositor: readable, premultiplied
+    std::function<void(SDL_Texture*)> onDrop_;
     std::filesystem::path fontNote_;
     std::optional<FontFile> noted_;
     std::shared_future<std::optional<FontFile>> lookup_;  // invalid once taken

@@ -1,0 +1,519 @@
+#include "engine/sdl/Compositor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#define PLK_X86_SIMD 1
+#else
+#define PLK_X86_SIMD 0
+#endif
+
+namespace eng::sdl::compose {
+namespace {
+
+constexpr uint32_t kOpaque = 0xff000000u;
+
+// x * m / 255, rounded to nearest, for x and m in 0..255; every path below uses these sums.
+inline uint32_t Mul255(uint32_t x, uint32_t m) {
+    const uint32_t t = x * m + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// How a row of pixels is laid down.
+enum class Mode { Blend, Copy, Keep };  // over the output; replacing it; as they are (Prepare)
+
+// The four per-channel multipliers of a tint on premultiplied pixels, memory order (blue,
+// green, red, alpha).
+struct Factors {
+    uint16_t c[4];
+    bool identity;
+};
+
+Factors FactorsOf(Tint t) {
+    Factors f;
+    f.c[0] = static_cast<uint16_t>(Mul255(t.b, t.a));
+    f.c[1] = static_cast<uint16_t>(Mul255(t.g, t.a));
+    f.c[2] = static_cast<uint16_t>(Mul255(t.r, t.a));
+    f.c[3] = t.a;
+    f.identity = t.identity();
+    return f;
+}
+
+// --- one row: tint, then blend, copy or keep -----------------------------------------------
+
+inline uint32_t TintPixel(uint32_t p, const Factors& f) {
+    return Mul255(p & 0xff, f.c[0]) | Mul255((p >> 8) & 0xff, f.c[1]) << 8 |
+           Mul255((p >> 16) & 0xff, f.c[2]) << 16 | Mul255(p >> 24, f.c[3]) << 24;
+}
+
+inline uint32_t BlendPixel(uint32_t d, uint32_t s) {
+    const uint32_t inv = 255 - (s >> 24);
+    const uint32_t b = std::min<uint32_t>(255, (s & 0xff) + Mul255(d & 0xff, inv));
+    const uint32_t g = std::min<uint32_t>(255, ((s >> 8) & 0xff) + Mul255((d >> 8) & 0xff, inv));
+    const uint32_t r = std::min<uint32_t>(255, ((s >> 16) & 0xff) + Mul255((d >> 16) & 0xff, inv));
+    return kOpaque | r << 16 | g << 8 | b;
+}
+
+void RowScalar(uint32_t* dst, const uint32_t* src, int n, const Factors& f, Mode mode) {
+    for (int i = 0; i < n; ++i) {
+        uint32_t s = src[i];
+        if (!f.identity) s = TintPixel(s, f);
+        switch (mode) {
+            case Mode::Blend:
+                if ((s >> 24) == 255)
+                    dst[i] = s;
+                else if (s >> 24)
+                    dst[i] = BlendPixel(dst[i], s);
+                break;
+            case Mode::Copy:
+                dst[i] = s | kOpaque;
+                break;
+            case Mode::Keep:
+                dst[i] = s;
+                break;
+        }
+    }
+}
+
+#if PLK_X86_SIMD
+inline __m128i Mul255x8(__m128i x, __m128i m) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, m), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+void RowSse2(uint32_t* dst, const uint32_t* src, int n, const Factors& f, Mode mode) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i m = _mm_set_epi16(static_cast<short>(f.c[3]), static_cast<short>(f.c[2]),
+                                    static_cast<short>(f.c[1]), static_cast<short>(f.c[0]),
+                                    static_cast<short>(f.c[3]), static_cast<short>(f.c[2]),
+                                    static_cast<short>(f.c[1]), static_cast<short>(f.c[0]));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+    const __m128i full = _mm_set1_epi16(255);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (!f.identity)
+            s = _mm_packus_epi16(Mul255x8(_mm_unpacklo_epi8(s, zero), m),
+                                 Mul255x8(_mm_unpackhi_epi8(s, zero), m));
+        auto* d = reinterpret_cast<__m128i*>(dst + i);
+        if (mode == Mode::Keep) {
+            _mm_storeu_si128(d, s);
+            continue;
+        }
+        if (mode == Mode::Copy) {
+            _mm_storeu_si128(d, _mm_or_si128(s, opaque));
+            continue;
+        }
+        const __m128i alpha = _mm_and_si128(s, opaque);
+        const int seen = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero));
+        if (seen == 0xffff) continue;  // all four clear
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xffff) {
+            _mm_storeu_si128(d, s);
+            continue;
+        }
+        const __m128i dv = _mm_loadu_si128(d);
+        __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+        const __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xff), 0xff);
+        const __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xff), 0xff);
+        const __m128i dlo = Mul255x8(_mm_unpacklo_epi8(dv, zero), _mm_sub_epi16(full, alo));
+        const __m128i dhi = Mul255x8(_mm_unpackhi_epi8(dv, zero), _mm_sub_epi16(full, ahi));
+        _mm_storeu_si128(d, _mm_or_si128(_mm_adds_epu8(s, _mm_packus_epi16(dlo, dhi)), opaque));
+    }
+    RowScalar(dst + i, src + i, n - i, f, mode);
+}
+
+__attribute__((target("avx2"))) inline __m256i Mul255x16(__m256i x, __m256i m) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, m), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+__attribute__((target("avx2"))) void RowAvx2(uint32_t* dst, const uint32_t* src, int n,
+                                             const Factors& f, Mode mode) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i m = _mm256_set_epi16(
+        static_cast<short>(f.c[3]), static_cast<short>(f.c[2]), static_cast<short>(f.c[1]),
+        static_cast<short>(f.c[0]), static_cast<short>(f.c[3]), static_cast<short>(f.c[2]),
+        static_cast<short>(f.c[1]), static_cast<short>(f.c[0]), static_cast<short>(f.c[3]),
+        static_cast<short>(f.c[2]), static_cast<short>(f.c[1]), static_cast<short>(f.c[0]),
+        static_cast<short>(f.c[3]), static_cast<short>(f.c[2]), static_cast<short>(f.c[1]),
+        static_cast<short>(f.c[0]));
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
+    const __m256i full = _mm256_set1_epi16(255);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (!f.identity)
+            s = _mm256_packus_epi16(Mul255x16(_mm256_unpacklo_epi8(s, zero), m),
+                                    Mul255x16(_mm256_unpackhi_epi8(s, zero), m));
+        auto* d = reinterpret_cast<__m256i*>(dst + i);
+        if (mode == Mode::Keep) {
+            _mm256_storeu_si256(d, s);
+            continue;
+        }
+        if (mode == Mode::Copy) {
+            _mm256_storeu_si256(d, _mm256_or_si256(s, opaque));
+            continue;
+        }
+        const __m256i alpha = _mm256_and_si256(s, opaque);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == -1) {
+            _mm256_storeu_si256(d, s);
+            continue;
+        }
+        const __m256i dv = _mm256_loadu_si256(d);
+        const __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+        const __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xff), 0xff);
+        const __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xff), 0xff);
+        const __m256i dlo = Mul255x16(_mm256_unpacklo_epi8(dv, zero), _mm256_sub_epi16(full, alo));
+        const __m256i dhi = Mul255x16(_mm256_unpackhi_epi8(dv, zero), _mm256_sub_epi16(full, ahi));
+        _mm256_storeu_si256(
+            d, _mm256_or_si256(_mm256_adds_epu8(s, _mm256_packus_epi16(dlo, dhi)), opaque));
+    }
+    // The rest of the row, and everything after it, is SSE code: leaving the upper halves
+    // of the registers dirty would slow each of its instructions down.
+    _mm256_zeroupper();
+    RowSse2(dst + i, src + i, n - i, f, mode);
+}
+#endif
+
+using RowFn = void (*)(uint32_t*, const uint32_t*, int, const Factors&, Mode);
+
+struct Dispatch {
+    RowFn row = RowScalar;
+    bool simd = false;
+    const char* name = "scalar";
+    Dispatch() { Pick(false); }
+    void Pick(bool scalar) {
+        row = RowScalar, simd = false, name = "scalar";
+        if (scalar) return;
+#if PLK_X86_SIMD
+        row = RowSse2, simd = true, name = "sse2";
+        if (__builtin_cpu_supports("avx2")) row = RowAvx2, name = "avx2";
+#endif
+    }
+};
+
+Dispatch& Isas() {
+    static Dispatch d;
+    return d;
+}
+
+// --- bilinear filtering ----------------------------------------------------------------------
+
+// Where output pixel `i` of `n` samples a source of `size` pixels: the lower source pixel
+// and the weight (0..256) of the one after it.
+inline void Sample(int i, int n, int size, int& lower, int& weight) {
+    double u = (i + 0.5) * size / n - 0.5;
+    u = std::clamp(u, 0.0, static_cast<double>(size - 1));
+    lower = std::min(static_cast<int>(u), size - 1);
+    weight = static_cast<int>(std::lround((u - lower) * 256));
+}
+
+// One source row filtered across: output pixel x of `n` mixes source pixels columns[2x] and
+// the one after it, columns[2x+1] (0..256) parts of the latter, into four 16-bit lanes.
+// Columns from `safe` on have no pixel after them in the row (their weight is 0).
+void MixAcross(uint16_t* out, const uint32_t* src, const Scratch& s, int n, int safe) {
+    const int* col = s.columns.data();
+    int x = 0;
+#if PLK_X86_SIMD
+    if (Isas().simd) {
+        const __m128i zero = _mm_setzero_si128();
+        const uint16_t* w = s.weights.data();
+        for (; x < safe; ++x) {
+            const __m128i pair = _mm_unpacklo_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + col[2 * x])), zero);
+            const __m128i m =
+                _mm_mullo_epi16(pair, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8 * x)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * x),
+                             _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8));
+        }
+    }
+#endif
+    for (; x < n; ++x) {
+        const uint32_t a = src[col[2 * x]], b = x < safe ? src[col[2 * x] + 1] : a;
+        const uint32_t f = static_cast<uint32_t>(col[2 * x + 1]), g = 256 - f;
+        for (int c = 0; c < 4; ++c)
+            out[4 * x + c] = static_cast<uint16_t>(
+                (((a >> (8 * c)) & 0xff) * g + ((b >> (8 * c)) & 0xff) * f) >> 8);
+    }
+}
+
+// Two filtered rows mixed down, `fy` (0..256) parts of the second, packed to pixels.
+void MixDown(uint32_t* line, const uint16_t* r0, const uint16_t* r1, int n, int fy) {
+    int x = 0;
+#if PLK_X86_SIMD
+    if (Isas().simd) {
+        const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - fy));
+        const __m128i wb = _mm_set1_epi16(static_cast<short>(fy));
+        const auto mix = [&](const uint16_t* a, const uint16_t* b) {
+            const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+            const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+            return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(va, wa), _mm_mullo_epi16(vb, wb)),
+                                  8);
+        };
+        for (; x + 4 <= n; x += 4)
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(line + x),
+                _mm_packus_epi16(mix(r0 + 4 * x, r1 + 4 * x), mix(r0 + 4 * x + 8, r1 + 4 * x + 8)));
+    }
+#endif
+    const uint32_t wa = 256 - static_cast<uint32_t>(fy), wb = static_cast<uint32_t>(fy);
+    for (; x < n; ++x) {
+        uint32_t p = 0;
+        for (int c = 0; c < 4; ++c)
+            p |= ((r0[4 * x + c] * wa + r1[4 * x + c] * wb) >> 8) << (8 * c);
+        line[x] = p;
+    }
+}
+
+// Draws rows area.y .. of `src` scaled to `dst`, each handed to `lay(y, pixels)` as the
+// area's span of filtered, untinted pixels. Each source row is filtered across once, then
+// each output row mixes the two it falls between.
+template <class Lay>
+void Filter(const SDL_Rect& area, const SDL_Rect& dst, const Pixels& src, Scratch& s, Lay lay) {
+    const bool sameSize = dst.w == src.w && dst.h == src.h;
+    if (sameSize) {
+        for (int y = area.y; y < area.y + area.h; ++y)
+            lay(y, src.Row(y - dst.y) + (area.x - dst.x));
+        return;
+    }
+    const int n = area.w;
+    s.columns.resize(static_cast<size_t>(n) * 2);
+    for (int x = 0; x < n; ++x)
+        Sample(area.x + x - dst.x, dst.w, src.w, s.columns[2 * x], s.columns[2 * x + 1]);
+    int safe = n;
+    while (safe > 0 && s.columns[2 * (safe - 1)] + 1 > src.w - 1) --safe;
+    s.weights.resize(static_cast<size_t>(n) * 8);
+    for (int x = 0; x < n; ++x) {
+        const auto f = static_cast<uint16_t>(s.columns[2 * x + 1]);
+        std::fill_n(&s.weights[8 * x], 4, static_cast<uint16_t>(256 - f));
+        std::fill_n(&s.weights[8 * x + 4], 4, f);
+    }
+    // Two filtered source rows (and which), the second half of the room for the other.
+    const size_t lanes = static_cast<size_t>(n) * 4;
+    s.row.resize(lanes * 2);
+    uint16_t* rows[2] = {s.row.data(), s.row.data() + lanes};
+    int have[2] = {-1, -1};
+    const auto across = [&](int j) -> const uint16_t* {
+        for (int k = 0; k < 2; ++k)
+            if (have[k] == j) return rows[k];
+        // Replace the one the next rows need least: the lower of the two.
+        const int k = have[0] < have[1] ? 0 : 1;
+        MixAcross(rows[k], src.Row(j), s, n, safe);
+        have[k] = j;
+        return rows[k];
+    };
+    s.line.resize(static_cast<size_t>(n));
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        int j = 0, fy = 0;
+        Sample(y - dst.y, dst.h, src.h, j, fy);
+        const uint16_t* r0 = across(j);
+        const uint16_t* r1 = fy == 0 ? r0 : across(std::min(j + 1, src.h - 1));
+        if (r1 == r0 || fy == 0)
+            MixDown(s.line.data(), r0, r0, n, 0);
+        else
+            MixDown(s.line.data(), r0, r1, n, fy);
+        lay(y, s.line.data());
+    }
+}
+
+bool Clip(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
+    return SDL_IntersectRect(&a, &b, &out) == SDL_TRUE;
+}
+
+}  // namespace
+
+const char* Isa() {
+    return Isas().name;
+}
+
+void UseScalar(bool scalar) {
+    Isas().Pick(scalar);
+}
+
+void Premultiply(uint32_t* px, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = px[i], a = p >> 24;
+        if (a == 255) continue;
+        px[i] = a == 0 ? 0
+                       : (a << 24 | Mul255((p >> 16) & 0xff, a) << 16 |
+                          Mul255((p >> 8) & 0xff, a) << 8 | Mul255(p & 0xff, a));
+    }
+}
+
+SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Surface* own = nullptr;
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        own = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (!own) return nullptr;
+        surface = own;
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+        SDL_LockSurface(surface);
+        for (int y = 0; y < surface->h; ++y) {
+            auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+            std::memcpy(to, static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch,
+                        static_cast<size_t>(surface->w) * 4);
+            Premultiply(to, static_cast<size_t>(surface->w));
+        }
+        SDL_UnlockSurface(surface);
+        SDL_UnlockTexture(t);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    } else if (t) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
+    }
+    if (own) SDL_FreeSurface(own);
+    return t;
+}
+
+bool Read(SDL_Texture* texture, Pixels& out) {
+    Uint32 format = 0;
+    int access = 0;
+    if (!texture || SDL_QueryTexture(texture, &format, &access, &out.w, &out.h) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING)
+        return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    // The software renderer's streaming textures are plain memory: the pointer stays good.
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_UnlockTexture(texture);
+    out.data = static_cast<uint32_t*>(pixels);
+    out.pitch = pitch / 4;
+    return out.w > 0 && out.h > 0;
+}
+
+void FillRect(const Pixels& out, const SDL_Rect& area, const SDL_Rect& rect, SDL_Color c,
+              bool blend) {
+    SDL_Rect r;
+    if (!Clip(area, rect, r)) return;
+    if (blend && c.a == 0) return;
+    uint32_t p;
+    if (blend)
+        p = uint32_t{c.a} << 24 | Mul255(c.r, c.a) << 16 | Mul255(c.g, c.a) << 8 | Mul255(c.b, c.a);
+    else
+        p = kOpaque | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+    thread_local std::vector<uint32_t> line;
+    line.assign(static_cast<size_t>(r.w), p);
+    const Factors none = FactorsOf({});
+    const Mode mode = blend ? Mode::Blend : Mode::Copy;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        Isas().row(out.Row(y) + r.x, line.data(), r.w, none, mode);
+}
+
+void FillQuad(const Pixels& out, const SDL_Rect& area, const SDL_FPoint q[4], SDL_Color c) {
+    if (c.a == 0) return;
+    float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, q[i].x), x1 = std::max(x1, q[i].x);
+        y0 = std::min(y0, q[i].y), y1 = std::max(y1, q[i].y);
+    }
+    const auto px = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+    const SDL_Rect box{px(std::floor(x0)), px(std::floor(y0)),
+                       px(std::ceil(x1)) - px(std::floor(x0)),
+                       px(std::ceil(y1)) - px(std::floor(y0))};
+    SDL_Rect r;
+    if (!Clip(area, box, r)) return;
+    const uint32_t p =
+        uint32_t{c.a} << 24 | Mul255(c.r, c.a) << 16 | Mul255(c.g, c.a) << 8 | Mul255(c.b, c.a);
+    const Factors none = FactorsOf({});
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const float cy = y + 0.5f;
+        uint32_t* row = out.Row(y);
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const float cx = x + 0.5f;
+            bool pos = true, neg = true;
+            for (int i = 0; i < 4; ++i) {
+                const SDL_FPoint& a = q[i];
+                const SDL_FPoint& b = q[(i + 1) % 4];
+                const float e = (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x);
+                pos = pos && e >= 0;
+                neg = neg && e <= 0;
+            }
+            if (pos || neg) Isas().row(row + x, &p, 1, none, Mode::Blend);
+        }
+    }
+}
+
+void Picture(const Pixels& out, const SDL_Rect& area, const SDL_Rect& dst, const Pixels& src,
+             Tint tint, bool blend, Scratch& scratch) {
+    SDL_Rect r;
+    if (!src.data || !Clip(area, dst, r)) return;
+    const Factors f = FactorsOf(tint);
+    if (blend && f.c[3] == 0) return;
+    const Mode mode = blend ? Mode::Blend : Mode::Copy;
+    const RowFn row = Isas().row;
+    Filter(r, dst, src, scratch,
+           [&](int y, const uint32_t* pixels) { row(out.Row(y) + r.x, pixels, r.w, f, mode); });
+}
+
+void Prepare(const Pixels& to, const Pixels& src, Tint tint, Scratch& scratch) {
+    if (!src.data || !to.data || to.w <= 0 || to.h <= 0) return;
+    const SDL_Rect whole{0, 0, to.w, to.h};
+    const Factors f = FactorsOf(tint);
+    const RowFn row = Isas().row;
+    Filter(whole, whole, src, scratch,
+           [&](int y, const uint32_t* pixels) { row(to.Row(y), pixels, to.w, f, Mode::Keep); });
+}
+
+void Turned(const Pixels& out, const SDL_Rect& area, const SDL_FRect& dst, double angle, bool flip,
+            const Pixels& src, Tint tint, Scratch& scratch) {
+    if (!src.data || dst.w <= 0 || dst.h <= 0) return;
+    const Factors f = FactorsOf(tint);
+    if (f.c[3] == 0) return;
+    const double rad = angle * 3.14159265358979323846 / 180.0;
+    const float cs = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
+    const float cx = dst.x + dst.w / 2, cy = dst.y + dst.h / 2;
+    const float hx = 0.5f * (dst.w * std::fabs(cs) + dst.h * std::fabs(sn));
+    const float hy = 0.5f * (dst.w * std::fabs(sn) + dst.h * std::fabs(cs));
+    const auto px = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+    const SDL_Rect box{px(std::floor(cx - hx)) - 1, px(std::floor(cy - hy)) - 1,
+                       px(std::ceil(cx + hx)) - px(std::floor(cx - hx)) + 2,
+                       px(std::ceil(cy + hy)) - px(std::floor(cy - hy)) + 2};
+    SDL_Rect r;
+    if (!Clip(area, box, r)) return;
+    // Output offset from the centre to picture pixels: turned back, mirrored, scaled.
+    const float kx = src.w / dst.w, ky = src.h / dst.h * (flip ? -1.0f : 1.0f);
+    scratch.line.resize(static_cast<size_t>(r.w));
+    const auto tap = [&](int x, int y) -> uint32_t {
+        return x < 0 || y < 0 || x >= src.w || y >= src.h ? 0 : src.Row(y)[x];
+    };
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const float dy = y + 0.5f - cy;
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const float dx = x + 0.5f - cx;
+            const float u = (dx * cs + dy * sn) * kx + src.w * 0.5f - 0.5f;
+            const float v = (-dx * sn + dy * cs) * ky + src.h * 0.5f - 0.5f;
+            uint32_t p = 0;
+            if (u > -1 && v > -1 && u < src.w && v < src.h) {
+                const int ui = static_cast<int>(std::floor(u * 256)),
+                          vi = static_cast<int>(std::floor(v * 256));
+                const int i = ui >> 8, j = vi >> 8;
+                const uint32_t fx = static_cast<uint32_t>(ui & 255),
+                               fy = static_cast<uint32_t>(vi & 255);
+                const uint32_t a = tap(i, j), b = tap(i + 1, j), c = tap(i, j + 1),
+                               d = tap(i + 1, j + 1);
+                for (int k = 0; k < 4; ++k) {
+                    const int sh = 8 * k;
+                    const uint32_t top =
+                        (((a >> sh) & 0xff) * (256 - fx) + ((b >> sh) & 0xff) * fx) >> 8;
+                    const uint32_t bot =
+                        (((c >> sh) & 0xff) * (256 - fx) + ((d >> sh) & 0xff) * fx) >> 8;
+                    p |= ((top * (256 - fy) + bot * fy) >> 8) << sh;
+                }
+            }
+            scratch.line[static_cast<size_t>(x - r.x)] = p;
+        }
+        Isas().row(out.Row(y) + r.x, scratch.line.data(), r.w, f, Mode::Blend);
+    }
+}
+
+}  // namespace eng::sdl::compose
