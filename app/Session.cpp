@@ -25,7 +25,7 @@
 #include "engine/SceneQuery.h"
 #include "engine/headless/HeadlessBackend.h"
 #if PLINKORO_HAVE_SDL
-#include "engine/sdl/Desktop.h"
+#include "engine/sdl/DesktopModule.h"
 #endif
 
 namespace app {
@@ -164,10 +164,9 @@ public:
                 window.minWidth = std::min(window.minWidth, window.width);
                 window.minHeight = std::min(window.minHeight, window.height);
             }
-            auto desktop = eng::sdl::OpenDesktop(window, SaveDir());
+            auto desktop = eng::sdl::LoadDesktop(window, SaveDir(), error);
             if (!desktop) {
-                std::cerr << "plinkoro: no window can be opened here (see the log); --headless "
-                             "runs without one\n";
+                std::cerr << "plinkoro: " << error << "; --headless runs without one\n";
                 return kExitFailure;
             }
             backend = std::move(desktop->backend);
