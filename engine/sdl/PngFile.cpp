@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 #include <png.h>
 
+#include <csetjmp>
+#include <cstdio>
+
 namespace eng::sdl {
 namespace {
 
@@ -86,6 +89,77 @@ bool WritePng(SDL_Surface* surface, const std::filesystem::path& file, std::stri
     SDL_UnlockSurface(surface);
     if (!ok) error = image.message;
     if (own) SDL_FreeSurface(own);
+    return ok;
+}
+
+namespace {
+
+struct PngError {
+    char message[256] = "";
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+    auto* e = static_cast<PngError*>(png_get_error_ptr(png));
+    std::snprintf(e->message, sizeof e->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// libpng reports errors by a long jump: nothing here may need a destructor.
+bool EncodeRows(FILE* out, const unsigned char* pixels, int pitch, int w, int h, PngError& err) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, OnPngError, OnPngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, out);
+    // A screenshot: quick to write matters more than the last few per cent of size.
+    png_set_compression_level(png, 6);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    // In memory each pixel is B, G, R, X (little-endian): drop the fourth byte, swap to RGB.
+    if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+        png_set_bgr(png);
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    } else {
+        png_set_filler(png, 0, PNG_FILLER_BEFORE);
+    }
+    for (int y = 0; y < h; ++y)
+        png_write_row(png, const_cast<png_bytep>(pixels + static_cast<ptrdiff_t>(y) * pitch));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool WriteOpaquePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {
+    if (!surface || surface->format->BytesPerPixel != 4 ||
+        (surface->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+         surface->format->format != SDL_PIXELFORMAT_RGB888))
+        return WritePng(surface, file, error);
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) {
+        error = "cannot open the file for writing";
+        return false;
+    }
+    PngError err;
+    SDL_LockSurface(surface);
+    bool ok = EncodeRows(out, static_cast<const unsigned char*>(surface->pixels), surface->pitch,
+                         surface->w, surface->h, err);
+    SDL_UnlockSurface(surface);
+    if (std::fclose(out) != 0) ok = false;
+    if (!ok) {
+        error = err.message[0] ? err.message : "cannot write the picture";
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+    }
     return ok;
 }
 

@@ -16,5 +16,9 @@ SDL_Surface* ReadPng(const void* bytes, size_t size, std::string& error);
 
 // Writes an RGB24 or 32-bit surface (with its alpha); false with `error` saying why.
 bool WritePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error);
+// Writes an opaque 32-bit surface whose pixels have blue in the low byte (ARGB8888,
+// RGB888: the window's own) as an RGB picture, encoding it row by row from its own pixels:
+// no copy of the picture is made, however big.
+bool WriteOpaquePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error);
 
 }  // namespace eng::sdl

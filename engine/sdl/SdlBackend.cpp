@@ -447,6 +447,22 @@ bool SdlBackend::Capture(const std::filesystem::path& file) {
     if (!lastScene_) return false;
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
+    // The software renderer's window surface still holds the frame, and is written as it
+    // stands, row by row: no copy of the screen is made.
+    if (windowSurface_) {
+        if (SDL_Surface* shown = SDL_GetWindowSurface(window_)) {
+            if (!pendingPresent_ && needRedraw_) {
+                drawer_->SetOutput(shown);
+                drawer_->Draw(*lastScene_, ow, oh);
+                areas_.assign(1, SDL_Rect{0, 0, ow, oh});
+                pendingPresent_ = true;
+            }
+            std::string why;
+            if (WriteOpaquePng(shown, file, why)) return true;
+            log::Error("cannot write " + file.string() + ": " + why);
+            return false;
+        }
+    }
     // After a present the back buffer holds nothing reliable: draw the same frame again.
     if (!pendingPresent_) {
         drawer_->Draw(*lastScene_, ow, oh);

@@ -145,6 +145,37 @@ TEST(PngFile, WrittenPicturesReadBackTheSame) {
     SDL_FreeSurface(s);
 }
 
+TEST(PngFile, TheWindowsOwnPixelsAreWrittenOpaqueAsTheyStand) {
+    TempDir dir;
+    for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 37, 11, 32, format);
+        ASSERT_NE(s, nullptr);
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                const SDL_Rect px{x, y, 1, 1};
+                SDL_FillRect(s, &px, SDL_MapRGBA(s->format, x * 7, y * 23, 255 - x, 0));
+            }
+        const fs::path file = dir / "shot.png";
+        std::string error;
+        ASSERT_TRUE(eng::sdl::WriteOpaquePng(s, file, error)) << error;
+        const auto back = LoadPicture(file);
+        ASSERT_TRUE(back.ok());
+        ASSERT_EQ(back.w, 37);
+        ASSERT_EQ(back.h, 11);
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                const auto got = back.At(x, y);
+                ASSERT_EQ(got.r, x * 7);
+                ASSERT_EQ(got.g, y * 23);
+                ASSERT_EQ(got.b, 255 - x);
+                ASSERT_EQ(got.a, 255);
+            }
+        EXPECT_FALSE(eng::sdl::WriteOpaquePng(s, dir / "no/such/folder/out.png", error));
+        SDL_FreeSurface(s);
+    }
+}
+
 // --- pictures decoded together ----------------------------------------------------------
 
 class FirstFrame : public render_test::EngineTest {};
