@@ -1,5 +1,7 @@
 // Drawing time of a full board frame with the software renderer: the background, the board,
-// 35 numbered bricks, a dozen texts and a few score popups, redrawn every iteration.
+// 35 numbered bricks, a dozen texts and a few score popups, redrawn every iteration; and the
+// same board with a panel fading in over it, which is what every frame of a panel's
+// transition draws (the whole frame, the panel at a new opacity each time).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,8 +11,10 @@
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
+#include "engine/OpacityGroup.h"
 #include "engine/Text.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "engine/sdl/SceneDrawer.h"
 #include "engine/sdl/SoftwareRenderer.h"
 
 namespace {
@@ -18,6 +22,7 @@ namespace {
 struct Board {
     std::unique_ptr<eng::Engine> engine;
     eng::Text* score = nullptr;
+    eng::OpacityGroup* panel = nullptr;
 
     Board() {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -72,6 +77,46 @@ struct Board {
             p->SetAlpha(1.0f - 0.2f * i);
         }
     }
+
+    // A stand-in for a panel in the middle of its transition: a full-screen dimming, the
+    // panel's body, a ribbon with a title, a few lines of text and three buttons with
+    // labels, all under one opacity group.
+    void AddPanel() {
+        eng::Scene& s = engine->scene();
+        eng::Node* root = s.CreateNode("Panel");
+        root->SetSize({640, 1136});
+        panel = root->AddComponent<eng::OpacityGroup>();
+        eng::Node* dim = s.CreateNode("Dim", root);
+        dim->SetSize({640, 1136});
+        dim->AddComponent<eng::Image>()->SetColor({0, 0, 0, 0.6f});
+        auto image = [&](const char* name, eng::Vec2 pos, eng::Vec2 size, const char* sprite) {
+            eng::Node* n = s.CreateNode(name, root);
+            n->SetLocalPosition({pos.x, pos.y, 0});
+            n->SetSize(size);
+            n->AddComponent<eng::Image>()->SetSprite(engine->resources().LoadSprite(sprite));
+            return n;
+        };
+        auto text = [&](const char* name, eng::Vec2 pos, const char* t, int size) {
+            eng::Node* n = s.CreateNode(name, root);
+            n->SetLocalPosition({pos.x, pos.y, 0});
+            n->SetSize({480, 60});
+            auto* txt = n->AddComponent<eng::Text>();
+            txt->SetText(t);
+            txt->SetFontSize(size);
+            txt->SetColor({0.29f, 0.2f, 0.09f, 1});
+        };
+        image("Body", {0, 0}, {560, 700}, "UI/Crop/PanelBg");
+        image("Ribbon", {0, 330}, {480, 110}, "UI/Crop/Ribbon");
+        text("Title", {0, 335}, "Game Over", 44);
+        text("Score", {0, 180}, "Score 12480", 40);
+        text("Best", {0, 120}, "Best 20480", 32);
+        text("Coins", {0, 60}, "+ 35 coins", 32);
+        const char* labels[] = {"Restart", "Home", "Share"};
+        for (int i = 0; i < 3; ++i) {
+            image("Button", {0, -60.0f - 110 * i}, {300, 96}, "UI/Crop/ButtonWide");
+            text("Label", {0, -60.0f - 110 * i}, labels[i], 34);
+        }
+    }
 };
 
 void DrawBoard(benchmark::State& state, int width, int height, bool countScore) {
@@ -87,8 +132,34 @@ void DrawBoard(benchmark::State& state, int width, int height, bool countScore) 
         if (countScore) b.score->SetText(std::to_string(2048 + n++));
         r.Draw(b.engine->scene());
     }
+    state.counters["cache_MiB"] = static_cast<double>(r.drawer()->peakCacheBytes()) / (1 << 20);
     state.SetLabel(std::to_string(width) + "x" + std::to_string(height));
 }
+
+// Every frame of a fade is a whole frame with the panel at a new opacity; at 30 frames a
+// second, the share of one core the transition takes is 30 times the frame's time.
+void BM_PanelFadingOverBoard1080(benchmark::State& state) {
+    Board b;
+    b.AddPanel();
+    eng::sdl::SoftwareRenderer r(1080, 1920);
+    if (!r.ok()) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    r.Draw(b.engine->scene());
+    int n = 0;
+    for (auto _ : state) {
+        b.panel->SetAlpha(0.1f + 0.9f * static_cast<float>(n++ % 9) / 9);
+        r.Draw(b.engine->scene());
+    }
+    // 30 x seconds per frame: iterations / 30, as a rate, inverted.
+    state.counters["core_at_30fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 30,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cache_MiB"] = static_cast<double>(r.drawer()->peakCacheBytes()) / (1 << 20);
+    state.SetLabel("1080x1920");
+}
+BENCHMARK(BM_PanelFadingOverBoard1080)->Unit(benchmark::kMillisecond);
 
 void BM_BoardFrame1080(benchmark::State& s) {
     DrawBoard(s, 1080, 1920, false);

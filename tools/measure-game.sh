@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# A whole game in a window: the built-in player plays classic until the game is lost (the
-# program ends five seconds after), under a virtual X display with SDL's software renderer.
+# A whole game in a window: the built-in player plays classic for SECONDS of the game's time
+# (default 700: the seed-1 game is lost after about 667 s, its screenshot written), under a
+# virtual X display with SDL's software renderer.
 # Prints the share of one core the game took in every 30-second window, the highest of
 # them, and the peak memory (VmHWM) with the resident size sampled along the way.
 #
-#   tools/measure-game.sh [-b BUILD_DIR] [-w WxH] [-s SEED] [--window SECONDS]
-#                         [--most SECONDS] [--smaps FILE]
+#   tools/measure-game.sh [-b BUILD_DIR] [-w WxH] [-s SEED] [-t SECONDS] [--window SECONDS]
+#                         [--smaps FILE]
 #
 # -w       window size in points (default 1080x1920)
 # -s       the game's seed (default 1)
 # --window length of a CPU window in seconds (default 30)
-# --most   stop after this many seconds even if the game goes on (default 1800)
-# --smaps  write the program's memory map (/proc/PID/smaps) at its peak-so-far moments to FILE
+# -t       how long the program runs (its --seconds; default 700)
+# --smaps  copy the program's memory map (/proc/PID/smaps) to FILE whenever its peak grows
+#
+# Until the continue panel has its buttons, a lost game waits in ContinueWait: the built-in
+# player cannot go on, hence the time limit.
 #
 # The first window starts when the program does, so start-up is in it. Other work on the
 # machine shows in the figures: the load average is printed too.
@@ -23,7 +27,7 @@ build=${BUILD_DIR:-build}
 size=1080x1920
 seed=1
 window=30
-most=1800
+most=700
 smaps=""
 while [[ $# -gt 0 ]]; do
     case $1 in
@@ -31,7 +35,7 @@ while [[ $# -gt 0 ]]; do
         -w) size=$2; shift 2 ;;
         -s) seed=$2; shift 2 ;;
         --window) window=$2; shift 2 ;;
-        --most) most=$2; shift 2 ;;
+        -t) most=$2; shift 2 ;;
         --smaps) smaps=$2; shift 2 ;;
         -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
         *) echo "measure-game: unknown option $1 (see --help)" >&2; exit 2 ;;
@@ -43,7 +47,7 @@ if ! [[ $size =~ ^([0-9]+)x([0-9]+)$ ]]; then
 fi
 width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]}
 for v in "$window" "$most" "$seed"; do
-    [[ $v =~ ^[0-9]+$ ]] || { echo "measure-game: -s, --window and --most want whole numbers" >&2; exit 2; }
+    [[ $v =~ ^[0-9]+$ ]] || { echo "measure-game: -s, -t and --window want whole numbers" >&2; exit 2; }
 done
 program="$build/plinkoro"
 [[ -x $program ]] || { echo "measure-game: $program is not there (build first)" >&2; exit 1; }
@@ -72,7 +76,7 @@ export XDG_DATA_HOME="$work/data"
 mkdir -p "$XDG_DATA_HOME"
 
 "$program" --window "$size" --prefs "$work/store.db" --seed "$seed" --start classic --autoplay \
-    --pref COURSE=i:1 --pref C_ISOPENACHIEVE=i:2 --state >"$work/out" 2>"$work/err" &
+    --pref COURSE=i:1 --pref C_ISOPENACHIEVE=i:2 --seconds "$most" --state >"$work/out" 2>"$work/err" &
 gpid=$!
 load_before=$(uptime | sed 's/.*load //')
 
@@ -110,14 +114,10 @@ while kill -0 "$gpid" 2>/dev/null; do
     printf '%4d    %5s %%  %.1f MiB\n' "$windows" "$share" "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')"
     worst=$(awk -v a="$worst" -v b="$share" 'BEGIN { print (b > a) ? b : a }')
     t0=$t1 w0=$w1
-    if awk -v s="$start" -v n="$EPOCHREALTIME" -v m="$most" 'BEGIN { exit !(n - s > m) }'; then
-        echo "measure-game: stopped after $most s" >&2
-        break
-    fi
 done
 wait "$gpid" 2>/dev/null || true
 gpid=""
-echo "$program --window $size --seed $seed --start classic --autoplay"
+echo "$program --window $size --seed $seed --start classic --autoplay --seconds $most"
 awk -v s="$start" -v n="$EPOCHREALTIME" 'BEGIN { printf "game: %.0f s\n", n - s }'
 echo "most CPU in a ${window}-second window: $worst % of a core"
 awk -v k="$peak" 'BEGIN { printf "peak memory: %.1f MiB\n", k / 1024 }'

@@ -418,7 +418,17 @@ void SceneDrawer::Emit(Command c) {
 
 void SceneDrawer::Replay(const SDL_Rect* area) {
     if (software_) {
-        Compose(area);
+        // A band of rows at a time, every command in it: the band stays in the cache while
+        // background, board, bricks and texts are laid over each other, instead of the
+        // whole output going through memory once per layer.
+        constexpr int kBand = 48;
+        const SDL_Rect whole{0, 0, outWidth_, outHeight_};
+        SDL_Rect left = whole;
+        if (area && !SDL_IntersectRect(area, &whole, &left)) return;
+        for (int y = left.y; y < left.y + left.h; y += kBand) {
+            const SDL_Rect band{left.x, y, left.w, std::min(kBand, left.y + left.h - y)};
+            Compose(&band);
+        }
         return;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -725,7 +735,9 @@ SDL_Texture* SceneDrawer::Prepared(SDL_Texture* source, int w, int h, SDL_Color 
     if (e.texture) return e.texture;
     if (!WantedAgain(e.lastDraw, draws_)) return nullptr;
     const int64_t bytes = int64_t{w} * h * 4;
-    if (int64_t{w} * h > mostPrescaled_ || reg.bytes + bytes > cacheBudget_) return nullptr;
+    if (int64_t{w} * h > mostPrescaled_ || bytes * 2 > cacheBudget_ ||
+        reg.bytes + bytes > cacheBudget_)
+        return nullptr;
     compose::Pixels from, to;
     if (!compose::Read(source, from)) return nullptr;
     SDL_Texture* made =
@@ -841,11 +853,15 @@ void SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Col
             SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
             const int iw = static_cast<int>(dst.w), ih = static_cast<int>(dst.h);
             const bool tinted = (cmd.color.r & cmd.color.g & cmd.color.b & cmd.color.a) != 255;
-            if (prescale && (iw != tw || ih != th || tinted)) {
-                if (SDL_Texture* s = Prepared(tex, iw, ih, cmd.color)) {
-                    tex = s;
-                    cmd.color = {255, 255, 255, 255};
-                }
+            const bool scaled = iw != tw || ih != th;
+            SDL_Texture* ready = prescale && tinted ? Prepared(tex, iw, ih, cmd.color) : nullptr;
+            if (ready) {
+                tex = ready;
+                cmd.color = {255, 255, 255, 255};
+            } else if (prescale && scaled) {
+                // A tint that changes every frame (a fade) is laid on the fly over a copy
+                // that is only scaled.
+                if (SDL_Texture* s = Prepared(tex, iw, ih, {255, 255, 255, 255})) tex = s;
             }
         }
         cmd.texture = tex;

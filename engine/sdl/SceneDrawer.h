@@ -73,8 +73,8 @@ public:
     void SetOutput(SDL_Surface* output) { output_ = output; }
     // The most pixels a prepared copy of a picture may have (software rendering).
     void SetMostPrescaledPixels(int64_t pixels) { mostPrescaled_ = pixels; }
-    // The most bytes all prepared copies together may hold (software rendering); past it no
-    // copy is made until older ones are dropped.
+    // The most bytes all prepared copies together may hold (software rendering), one copy at
+    // most half of it; past it no copy is made until older ones are dropped.
     void SetCacheBudget(int64_t bytes) { cacheBudget_ = bytes; }
     // Bytes held by prepared copies now, and the most they ever held.
     int64_t cacheBytes() const;
@@ -162,10 +162,11 @@ private:
     uint64_t draws_ = 1;
     bool software_ = false;
     SDL_Surface* output_ = nullptr;
-    // A full-screen background pre-scaled at 1080 x 1920 is 8 MB, as much as the window
-    // itself: bigger pictures are filtered anew where a frame changes instead.
-    int64_t mostPrescaled_ = int64_t{1} << 20;
-    int64_t cacheBudget_ = int64_t{6} << 20;
+    // Prepared copies together hold at most the budget, and one copy at most half of it: a
+    // full-screen background pre-scaled at 1080 x 1920 is 8 MB, as much as the window
+    // itself, and is filtered anew where a frame changes unless the budget is raised.
+    int64_t mostPrescaled_ = int64_t{1} << 22;
+    int64_t cacheBudget_ = int64_t{16} << 20;
     compose::Scratch scratch_;
     std::vector<SDL_Rect> clips_;  // the canvas, then one per scroll view being drawn
     std::vector<Command> commands_, last_;
