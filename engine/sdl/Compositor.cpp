@@ -183,15 +183,15 @@ using RowFn = void (*)(uint32_t*, const uint32_t*, int, const Factors&, Mode);
 
 struct Dispatch {
     RowFn row = RowScalar;
-    bool simd = false;
+    bool simd = false, avx2 = false;
     const char* name = "scalar";
     Dispatch() { Pick(false); }
     void Pick(bool scalar) {
-        row = RowScalar, simd = false, name = "scalar";
+        row = RowScalar, simd = false, avx2 = false, name = "scalar";
         if (scalar) return;
 #if PLK_X86_SIMD
         row = RowSse2, simd = true, name = "sse2";
-        if (__builtin_cpu_supports("avx2")) row = RowAvx2, name = "avx2";
+        if (__builtin_cpu_supports("avx2")) row = RowAvx2, avx2 = true, name = "avx2";
 #endif
     }
 };
@@ -212,6 +212,52 @@ inline void Sample(int i, int n, int size, int& lower, int& weight) {
     weight = static_cast<int>(std::lround((u - lower) * 256));
 }
 
+#if PLK_X86_SIMD
+// MixAcross for output pixels x .. safe - 1, two at a time; where it stopped.
+__attribute__((target("avx2"))) int MixAcrossAvx2(uint16_t* out, const uint32_t* src,
+                                                  const int* col, const uint16_t* w, int x,
+                                                  int safe) {
+    for (; x + 2 <= safe; x += 2) {
+        const __m128i pairs = _mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + col[2 * x])),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + col[2 * x + 2])));
+        const __m256i m =
+            _mm256_mullo_epi16(_mm256_cvtepu8_epi16(pairs),
+                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8 * x)));
+        const __m256i v = _mm256_srli_epi16(_mm256_add_epi16(m, _mm256_srli_si256(m, 8)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x),
+                         _mm256_castsi256_si128(_mm256_permute4x64_epi64(v, 0x08)));
+    }
+    _mm256_zeroupper();
+    return x;
+}
+
+__attribute__((target("avx2"))) inline __m256i MixDown16(const uint16_t* a, const uint16_t* b,
+                                                         __m256i wa, __m256i wb) {
+    const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+    const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(va, wa), _mm256_mullo_epi16(vb, wb)), 8);
+}
+
+// MixDown for pixels x .. n - 1, eight at a time; where it stopped.
+__attribute__((target("avx2"))) int MixDownAvx2(uint32_t* line, const uint16_t* r0,
+                                                const uint16_t* r1, int x, int n, int fy) {
+    const __m256i wa = _mm256_set1_epi16(static_cast<short>(256 - fy));
+    const __m256i wb = _mm256_set1_epi16(static_cast<short>(fy));
+    for (; x + 8 <= n; x += 8) {
+        // Pixels 0-1 and 4-5 in the first, 2-3 and 6-7 in the second: packing per lane
+        // leaves them in order once the middle quarters are swapped.
+        const __m256i lo = MixDown16(r0 + 4 * x, r1 + 4 * x, wa, wb);
+        const __m256i hi = MixDown16(r0 + 4 * x + 16, r1 + 4 * x + 16, wa, wb);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xd8));
+    }
+    _mm256_zeroupper();
+    return x;
+}
+#endif
+
 // One source row filtered across: output pixel x of `n` mixes source pixels columns[2x] and
 // the one after it, columns[2x+1] (0..256) parts of the latter, into four 16-bit lanes.
 // Columns from `safe` on have no pixel after them in the row (their weight is 0).
@@ -222,6 +268,7 @@ void MixAcross(uint16_t* out, const uint32_t* src, const Scratch& s, int n, int 
     if (Isas().simd) {
         const __m128i zero = _mm_setzero_si128();
         const uint16_t* w = s.weights.data();
+        if (Isas().avx2) x = MixAcrossAvx2(out, src, col, w, x, safe);
         for (; x < safe; ++x) {
             const __m128i pair = _mm_unpacklo_epi8(
                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + col[2 * x])), zero);
@@ -254,6 +301,7 @@ void MixDown(uint32_t* line, const uint16_t* r0, const uint16_t* r1, int n, int 
             return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(va, wa), _mm_mullo_epi16(vb, wb)),
                                   8);
         };
+        if (Isas().avx2) x = MixDownAvx2(line, r0, r1, x, n, fy);
         for (; x + 4 <= n; x += 4)
             _mm_storeu_si128(
                 reinterpret_cast<__m128i*>(line + x),

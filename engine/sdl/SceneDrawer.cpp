@@ -660,8 +660,9 @@ void SceneDrawer::DrawText(const Node& n, const Text& t, const Affine& m, float 
     if (t.align() == TextAlign::Left) bx = r.x;
     if (t.align() == TextAlign::Right) bx = r.x + r.w - bw;
     const float by = r.y + (r.h - bh) / 2;
-    // Texts are drawn at the size they were rendered at; a coloured one keeps a tinted copy.
-    DrawQuad(e->texture, m, Rect{bx, by, bw, bh}, t.color(), alpha, false, true);
+    // Texts are drawn at the size they were rendered at, white glyphs tinted on the fly (one
+    // multiply a channel, cheaper than the memory a tinted copy of every text would take).
+    DrawQuad(e->texture, m, Rect{bx, by, bw, bh}, t.color(), alpha, false, false);
 }
 
 void SceneDrawer::DrawParticles(const ParticleEffect& p, const Affine& m, float alpha) {
@@ -847,8 +848,10 @@ void SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Col
         if (software_) {
             // Whole pixels, so the first frame (filtered and tinted on the fly) and the later
             // ones (laid from the prepared copy) put every edge in the same place.
-            const float x0 = std::round(dst.x), y0 = std::round(dst.y);
-            dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+            // The size is rounded on its own, so equal pictures anywhere are equal in size
+            // and share one prepared copy.
+            dst = {std::round(dst.x), std::round(dst.y), std::max(1.0f, std::round(dst.w)),
+                   std::max(1.0f, std::round(dst.h))};
             int tw = 0, th = 0;
             SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
             const int iw = static_cast<int>(dst.w), ih = static_cast<int>(dst.h);

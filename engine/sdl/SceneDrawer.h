@@ -166,7 +166,7 @@ private:
     // full-screen background pre-scaled at 1080 x 1920 is 8 MB, as much as the window
     // itself, and is filtered anew where a frame changes unless the budget is raised.
     int64_t mostPrescaled_ = int64_t{1} << 22;
-    int64_t cacheBudget_ = int64_t{16} << 20;
+    int64_t cacheBudget_ = int64_t{12} << 20;
     compose::Scratch scratch_;
     std::vector<SDL_Rect> clips_;  // the canvas, then one per scroll view being drawn
     std::vector<Command> commands_, last_;
