@@ -14,8 +14,8 @@
 namespace eng::sdl {
 namespace {
 
-// Read before main, so the first mark can tell how much of the start-up the dynamic loader
-// and static constructors took.
+// Read when this code is loaded (before main, or when the program loads the window module),
+// so the first mark can tell how much of the start-up came before.
 const bool g_timing = std::getenv("PLINKORO_TIMING") != nullptr;
 const double g_execToInit = g_timing ? SecondsSinceExec() : -1;
 
@@ -60,10 +60,12 @@ void StartupMark(std::string_view what) {
     timespec wall{};
     clock_gettime(CLOCK_REALTIME, &wall);
     const double sinceExec = SecondsSinceExec();
-    std::fprintf(stderr,
-                 "[timing] %.*s: %.1f ms after exec (%.1f ms before main), wall %lld.%06ld\n",
-                 static_cast<int>(what.size()), what.data(), sinceExec * 1000, g_execToInit * 1000,
-                 static_cast<long long>(wall.tv_sec), wall.tv_nsec / 1000);
+    std::fprintf(
+        stderr,
+        "[timing] %.*s: %.1f ms after exec (%.1f ms before the window code was loaded), wall "
+        "%lld.%06ld\n",
+        static_cast<int>(what.size()), what.data(), sinceExec * 1000, g_execToInit * 1000,
+        static_cast<long long>(wall.tv_sec), wall.tv_nsec / 1000);
 }
 
 }  // namespace eng::sdl
