@@ -288,6 +288,25 @@ void MixAcross(uint16_t* out, const uint32_t* src, const Scratch& s, int n, int 
     }
 }
 
+// Pixels spread to four 16-bit lanes each: what MixAcross gives for a row not scaled across.
+void Widen(uint16_t* out, const uint32_t* src, int n) {
+    int x = 0;
+#if PLK_X86_SIMD
+    if (Isas().simd) {
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 4 <= n; x += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x + 8),
+                             _mm_unpackhi_epi8(v, zero));
+        }
+    }
+#endif
+    for (; x < n; ++x)
+        for (int c = 0; c < 4; ++c)
+            out[4 * x + c] = static_cast<uint16_t>((src[x] >> (8 * c)) & 0xff);
+}
+
 // Two filtered rows mixed down, `fy` (0..256) parts of the second, packed to pixels.
 void MixDown(uint32_t* line, const uint16_t* r0, const uint16_t* r1, int n, int fy) {
     int x = 0;
@@ -350,7 +369,10 @@ void Filter(const SDL_Rect& area, const SDL_Rect& dst, const Pixels& src, Scratc
             if (have[k] == j) return rows[k];
         // Replace the one the next rows need least: the lower of the two.
         const int k = have[0] < have[1] ? 0 : 1;
-        MixAcross(rows[k], src.Row(j), s, n, safe);
+        if (dst.w == src.w)
+            Widen(rows[k], src.Row(j) + (area.x - dst.x), n);  // the same sums, weights 0
+        else
+            MixAcross(rows[k], src.Row(j), s, n, safe);
         have[k] = j;
         return rows[k];
     };

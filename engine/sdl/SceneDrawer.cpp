@@ -864,7 +864,15 @@ void SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Col
             } else if (prescale && scaled) {
                 // A tint that changes every frame (a fade) is laid on the fly over a copy
                 // that is only scaled.
-                if (SDL_Texture* s = Prepared(tex, iw, ih, {255, 255, 255, 255})) tex = s;
+                const SDL_Color white{255, 255, 255, 255};
+                if (int64_t{iw} * ih * 4 * 2 <= cacheBudget_) {
+                    if (SDL_Texture* s = Prepared(tex, iw, ih, white)) tex = s;
+                } else if (ih > th) {
+                    // Too big to keep at its drawn size (a full-screen background): kept
+                    // scaled across only, at its own height. The rows are then only mixed
+                    // down where a frame changes, with the very same sums.
+                    if (SDL_Texture* s = Prepared(tex, iw, th, white)) tex = s;
+                }
             }
         }
         cmd.texture = tex;

@@ -13,19 +13,37 @@
 
 namespace {
 
-constexpr int kWidth = 540, kHeight = 960;
+// The output sizes and how the full-screen background is drawn into changed areas.
+struct Output {
+    const char* what;
+    int width, height;
+    int64_t mostPrescaled, cacheBudget;  // 0: the drawer's own
+};
 
-class PartialRedraw : public GameFixture {
+const Output kOutputs[] = {
+    // Too big to keep pre-scaled, as at 1080 x 1920 with a smaller budget: filtered anew
+    // into every changed area.
+    {"Filtered", 540, 960, 100000, 0},
+    // Enlarged and too big for the budget at its drawn size, kept scaled across only: mixed
+    // down into every changed area.
+    {"ScaledAcross", 760, 1350, 0, int64_t{15} << 19},
+};
+
+class PartialRedraw : public GameFixture, public ::testing::WithParamInterface<Output> {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         GameFixture::SetUp();
-        partial_ = std::make_unique<eng::sdl::SoftwareRenderer>(kWidth, kHeight);
-        whole_ = std::make_unique<eng::sdl::SoftwareRenderer>(kWidth, kHeight);
+        width_ = GetParam().width;
+        height_ = GetParam().height;
+        partial_ = std::make_unique<eng::sdl::SoftwareRenderer>(width_, height_);
+        whole_ = std::make_unique<eng::sdl::SoftwareRenderer>(width_, height_);
         ASSERT_TRUE(partial_->ok() && whole_->ok());
-        // So the background is too big to keep pre-scaled, as at 1080 x 1920, and is
-        // filtered anew into every changed area.
-        for (auto* r : {partial_.get(), whole_.get()}) r->drawer()->SetMostPrescaledPixels(100000);
+        for (auto* r : {partial_.get(), whole_.get()}) {
+            if (GetParam().mostPrescaled)
+                r->drawer()->SetMostPrescaledPixels(GetParam().mostPrescaled);
+            if (GetParam().cacheBudget) r->drawer()->SetCacheBudget(GetParam().cacheBudget);
+        }
     }
     void TearDown() override {
         partial_.reset();
@@ -43,11 +61,11 @@ protected:
         whole_->Draw(engine().scene());
         SDL_Surface* a = partial_->surface();
         SDL_Surface* b = whole_->surface();
-        for (int y = 0; y < kHeight; ++y) {
+        for (int y = 0; y < height_; ++y) {
             const auto* ra = static_cast<const uint8_t*>(a->pixels) + y * a->pitch;
             const auto* rb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch;
-            if (std::memcmp(ra, rb, static_cast<size_t>(kWidth) * 4) == 0) continue;
-            for (int x = 0; x < kWidth; ++x)
+            if (std::memcmp(ra, rb, static_cast<size_t>(width_) * 4) == 0) continue;
+            for (int x = 0; x < width_; ++x)
                 if (std::memcmp(ra + x * 4, rb + x * 4, 4) != 0)
                     return ::testing::AssertionFailure() << "pixel " << x << "," << y << " differs";
         }
@@ -56,9 +74,10 @@ protected:
 
     std::unique_ptr<eng::sdl::SoftwareRenderer> partial_, whole_;
     int drawn_ = 0;
+    int width_ = 0, height_ = 0;
 };
 
-TEST_F(PartialRedraw, EveryFrameOfPlayLooksAsIfDrawnWhole) {
+TEST_P(PartialRedraw, EveryFrameOfPlayLooksAsIfDrawnWhole) {
     StartClassic();
     // Shots with merges, score popups, the flying brick and the sinking board; then the
     // board left alone, which must cost (almost) no drawing.
@@ -80,6 +99,13 @@ TEST_F(PartialRedraw, EveryFrameOfPlayLooksAsIfDrawnWhole) {
     const int before = drawn_;
     for (int i = 0; i < 90; ++i, ++frame) ASSERT_TRUE(StepAndCompare()) << "frame " << frame;
     EXPECT_LT(drawn_ - before, 90) << "a board at rest is not redrawn every frame";
+    if (GetParam().cacheBudget) {
+        // The background's copy scaled across (its own height, the output's width) was kept.
+        EXPECT_GE(partial_->drawer()->peakCacheBytes(), int64_t{width_} * 1136 * 4);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backgrounds, PartialRedraw, ::testing::ValuesIn(kOutputs),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

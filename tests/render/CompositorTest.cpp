@@ -88,6 +88,15 @@ TEST_P(Compositor, EveryPathAndEveryPartLaysTheSamePixels) {
     Image out = base;
     cp::Picture(out.pixels(), all, c.dst, prepared.pixels(), {}, c.blend, scratch);
     EXPECT_EQ(whole, out.px) << "the prepared copy differs";
+
+    // So does a copy scaled across only, at the picture's own height (how a full-screen
+    // background is kept), tinted on the fly.
+    Image across(c.dst.w, c.srcH, 0);
+    cp::Prepare(across.pixels(), src.pixels(), {}, scratch);
+    out = base;
+    for (const SDL_Rect& r : strips)
+        cp::Picture(out.pixels(), r, c.dst, across.pixels(), c.tint, c.blend, scratch);
+    EXPECT_EQ(whole, out.px) << "the copy scaled across differs";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, Compositor, ::testing::ValuesIn(kCases), [](const auto& info) {
