@@ -158,6 +158,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options) {
         b->renderer_,
         options.dataDir.empty() ? std::filesystem::path() : options.dataDir / "text-font.txt");
     b->windowSurface_ = b->drawer_->software();
+    // For weighing memory against drawing time: the prepared copies' budget in MiB.
+    if (const char* mib = std::getenv("PLINKORO_CACHE_MIB"))
+        b->drawer_->SetCacheBudget(int64_t{std::clamp(std::atoi(mib), 0, 1024)} << 20);
     StartupMark("window open");
     b->audio_ = std::make_unique<SdlAudio>();
     return b;
