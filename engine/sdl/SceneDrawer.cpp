@@ -204,6 +204,7 @@ SceneDrawer::~SceneDrawer() {
     }
     registry_->slots.clear();
     if (dot_) SDL_DestroyTexture(dot_);
+    if (own_) SDL_FreeSurface(own_);
 }
 
 size_t SceneDrawer::textureCount() const {
@@ -765,16 +766,23 @@ bool SceneDrawer::CanCompose() const {
 }
 
 void SceneDrawer::Compose(const SDL_Rect* area) {
+    if (!output_) return;
+    SDL_Surface* into = output_;
     if (!CanCompose()) {
-        static bool told = false;
-        if (!told) log::Error("software drawing: no 32-bit output to draw into");
-        told = true;
-        return;
+        // A display of another pixel format: drawn into a surface of our own, which keeps
+        // the last frame as the window's would, and converted into the window's by SDL.
+        if (!own_ || own_->w != output_->w || own_->h != output_->h) {
+            if (own_) SDL_FreeSurface(own_);
+            own_ = SDL_CreateRGBSurfaceWithFormat(0, output_->w, output_->h, 32,
+                                                  SDL_PIXELFORMAT_ARGB8888);
+            if (!own_) return;
+        }
+        into = own_;
     }
-    const bool lock = SDL_MUSTLOCK(output_);
-    if (lock && SDL_LockSurface(output_) != 0) return;
-    const compose::Pixels out{static_cast<uint32_t*>(output_->pixels), output_->pitch / 4,
-                              output_->w, output_->h};
+    const bool lock = SDL_MUSTLOCK(into);
+    if (lock && SDL_LockSurface(into) != 0) return;
+    const compose::Pixels out{static_cast<uint32_t*>(into->pixels), into->pitch / 4, into->w,
+                              into->h};
     const SDL_Rect whole{0, 0, out.w, out.h};
     SDL_Rect target = whole;
     if (area && !SDL_IntersectRect(area, &whole, &target)) target = {0, 0, 0, 0};
@@ -824,7 +832,12 @@ void SceneDrawer::Compose(const SDL_Rect* area) {
                 break;
         }
     }
-    if (lock) SDL_UnlockSurface(output_);
+    if (lock) SDL_UnlockSurface(into);
+    if (into != output_) {
+        SDL_Rect part = target;
+        SDL_SetSurfaceBlendMode(own_, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(own_, &target, output_, &part);
+    }
 }
 
 void SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Color tint,

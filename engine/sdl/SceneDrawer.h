@@ -69,7 +69,8 @@ public:
     bool software() const { return software_; }
     // The pixels a software renderer draws into (the window's surface, or an offscreen
     // one), null for any other renderer. With the software renderer our compositor draws
-    // straight into it (a 32-bit surface, blue in the low byte); SDL draws nothing.
+    // straight into it when it is a 32-bit surface with blue in the low byte (else into one
+    // of its own, converted by SDL); SDL draws nothing.
     void SetOutput(SDL_Surface* output) { output_ = output; }
     // The most pixels a prepared copy of a picture may have (software rendering).
     void SetMostPrescaledPixels(int64_t pixels) { mostPrescaled_ = pixels; }
@@ -162,6 +163,7 @@ private:
     uint64_t draws_ = 1;
     bool software_ = false;
     SDL_Surface* output_ = nullptr;
+    SDL_Surface* own_ = nullptr;  // drawn into when the output is of another pixel format
     // Prepared copies together hold at most the budget, and one copy at most half of it: a
     // full-screen background pre-scaled at 1080 x 1920 is 8 MB, as much as the window
     // itself, and is filtered anew where a frame changes unless the budget is raised.

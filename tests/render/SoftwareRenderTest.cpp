@@ -304,3 +304,31 @@ TEST_F(SoftwareRender, LaterFramesLookLikeTheFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SoftwareRender, AnOutputOfAnotherPixelFormatIsDrawnThroughAConversion) {
+    Background({0, 0, 1, 1});
+    AddImage("Red", {0, 0}, {100, 100}, {1, 0, 0, 1});
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 16, SDL_PIXELFORMAT_RGB565);
+    ASSERT_NE(out, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(out);
+    ASSERT_NE(renderer, nullptr);
+    {
+        eng::sdl::SceneDrawer drawer(renderer);
+        drawer.SetOutput(out);
+        drawer.Draw(scene(), 640, 1136);
+        const auto at = [&](int x, int y) {
+            Uint8 r, g, b;
+            SDL_GetRGB(static_cast<const Uint16*>(out->pixels)[y * out->pitch / 2 + x], out->format,
+                       &r, &g, &b);
+            return Rgba{r, g, b, 255};
+        };
+        EXPECT_TRUE(Near(at(Px(0), Py(0)), {255, 0, 0, 255}, 8));
+        EXPECT_TRUE(Near(at(Px(-250), Py(400)), {0, 0, 255, 255}, 8));
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(out);
+}
+
+}  // namespace
