@@ -51,8 +51,9 @@ inline std::optional<LoadedDesktop> LoadDesktop(const WindowOptions& window,
     void* lib = nullptr;
     error.clear();
     for (const auto& p : places) {
-        // Kept loaded to the end: the backend's code and SDL's threads live in it.
-        lib = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Kept loaded to the end: the backend's code and SDL's threads live in it. Bound
+        // lazily, as the libraries a program links are: only what the start-up calls.
+        lib = dlopen(p.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (lib) break;
         const char* why = dlerror();
         error += std::string(error.empty() ? "" : "; ") + (why ? why : p.string());
