@@ -336,6 +336,64 @@ void MixDown(uint32_t* line, const uint16_t* r0, const uint16_t* r1, int n, int 
     }
 }
 
+#if PLK_X86_SIMD
+__attribute__((target("avx2"))) inline __m256i Widen16(const uint32_t* p) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+__attribute__((target("avx2"))) int MixDownPixelsAvx2(uint32_t* line, const uint32_t* p0,
+                                                      const uint32_t* p1, int x, int n, int fy) {
+    const __m256i wa = _mm256_set1_epi16(static_cast<short>(256 - fy));
+    const __m256i wb = _mm256_set1_epi16(static_cast<short>(fy));
+    for (; x + 8 <= n; x += 8) {
+        const __m256i lo =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(Widen16(p0 + x), wa),
+                                               _mm256_mullo_epi16(Widen16(p1 + x), wb)),
+                              8);
+        const __m256i hi =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(Widen16(p0 + x + 4), wa),
+                                               _mm256_mullo_epi16(Widen16(p1 + x + 4), wb)),
+                              8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xd8));
+    }
+    _mm256_zeroupper();
+    return x;
+}
+#endif
+
+// Two rows of pixels mixed down, `fy` (0..256) parts of the second.
+void MixDownPixels(uint32_t* line, const uint32_t* p0, const uint32_t* p1, int n, int fy) {
+    int x = 0;
+#if PLK_X86_SIMD
+    if (Isas().avx2) x = MixDownPixelsAvx2(line, p0, p1, x, n, fy);
+    if (Isas().simd) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - fy));
+        const __m128i wb = _mm_set1_epi16(static_cast<short>(fy));
+        const auto mix = [&](__m128i a, __m128i b) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb)), 8);
+        };
+        for (; x + 4 <= n; x += 4) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p0 + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + x));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(line + x),
+                _mm_packus_epi16(mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
+                                 mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero))));
+        }
+    }
+#endif
+    const uint32_t wa = 256 - static_cast<uint32_t>(fy), wb = static_cast<uint32_t>(fy);
+    for (; x < n; ++x) {
+        uint32_t p = 0;
+        for (int c = 0; c < 4; ++c)
+            p |= ((((p0[x] >> (8 * c)) & 0xff) * wa + ((p1[x] >> (8 * c)) & 0xff) * wb) >> 8)
+                 << (8 * c);
+        line[x] = p;
+    }
+}
+
 // Draws rows area.y .. of `src` scaled to `dst`, each handed to `lay(y, pixels)` as the
 // area's span of filtered, untinted pixels. Each source row is filtered across once, then
 // each output row mixes the two it falls between.
@@ -377,6 +435,24 @@ void Filter(const SDL_Rect& area, const SDL_Rect& dst, const Pixels& src, Scratc
         return rows[k];
     };
     s.line.resize(static_cast<size_t>(n));
+    s.line.resize(static_cast<size_t>(n));
+    if (dst.w == src.w) {
+        // Not scaled across (a copy kept scaled across already): the rows are mixed down
+        // straight from the picture, the sums MixDown does on widened rows.
+        for (int y = area.y; y < area.y + area.h; ++y) {
+            int j = 0, fy = 0;
+            Sample(y - dst.y, dst.h, src.h, j, fy);
+            const uint32_t* p0 = src.Row(j) + (area.x - dst.x);
+            if (fy == 0) {
+                lay(y, p0);
+                continue;
+            }
+            MixDownPixels(s.line.data(), p0, src.Row(std::min(j + 1, src.h - 1)) + (area.x - dst.x),
+                          n, fy);
+            lay(y, s.line.data());
+        }
+        return;
+    }
     for (int y = area.y; y < area.y + area.h; ++y) {
         int j = 0, fy = 0;
         Sample(y - dst.y, dst.h, src.h, j, fy);

@@ -93,10 +93,14 @@ TEST_P(Compositor, EveryPathAndEveryPartLaysTheSamePixels) {
     // background is kept), tinted on the fly.
     Image across(c.dst.w, c.srcH, 0);
     cp::Prepare(across.pixels(), src.pixels(), {}, scratch);
-    out = base;
-    for (const SDL_Rect& r : strips)
-        cp::Picture(out.pixels(), r, c.dst, across.pixels(), c.tint, c.blend, scratch);
-    EXPECT_EQ(whole, out.px) << "the copy scaled across differs";
+    for (bool scalar : {false, true}) {
+        cp::UseScalar(scalar);
+        out = base;
+        for (const SDL_Rect& r : strips)
+            cp::Picture(out.pixels(), r, c.dst, across.pixels(), c.tint, c.blend, scratch);
+        EXPECT_EQ(whole, out.px) << "the copy scaled across differs"
+                                 << (scalar ? " (plain C++)" : "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, Compositor, ::testing::ValuesIn(kCases), [](const auto& info) {
