@@ -4,14 +4,20 @@
 
 #include <bit>
 #include <cerrno>
+#include <cfloat>
+#include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -82,13 +88,12 @@ std::string Timestamp() {
     return buf;
 }
 
-// Moves a file that could not be read out of the way, so the player's data is kept for
-// recovery and the game can start a new store at the same path.
-bool MoveAside(const std::filesystem::path& file) {
+// Moves a damaged file out of the way, so the player's data is kept for recovery and the
+// game can start a new store at the same path.
+bool MoveAside(const std::filesystem::path& file, std::string& target) {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return true;
     const std::string base = file.string() + ".corrupt-" + Timestamp();
-    std::string target = base;
+    target = base;
     for (int n = 1; std::filesystem::exists(target, ec); ++n)
         target = base + "-" + std::to_string(n);
     std::filesystem::rename(file, target, ec);
@@ -96,7 +101,6 @@ bool MoveAside(const std::filesystem::path& file) {
         log::Error("prefs: could not move " + file.string() + " aside: " + ec.message());
         return false;
     }
-    log::Error("prefs: kept the unreadable file as " + target);
     // A journal left beside a bad file belongs to it; a new store must not replay it.
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         std::filesystem::path side = file.string() + suffix;
@@ -105,13 +109,52 @@ bool MoveAside(const std::filesystem::path& file) {
     return true;
 }
 
+// What stood in the way of using a file as the store.
+enum class Trouble {
+    None,
+    Damaged,  // not a database, or it fails its check: the only case moved aside
+    Foreign,  // a database of some other program
+    Busy,     // another process holds it
+    Unusable  // cannot be opened or written: permissions, a full disk, a read-only medium
+};
+
+Trouble TroubleOf(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return Trouble::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Trouble::Busy;
+        default:
+            return Trouble::Unusable;
+    }
+}
+
+// Another copy of the game may be just finishing its last save: so long it is waited for at
+// start-up. A frame's save waits less, so a held lock costs the game a short stall at most.
+constexpr int kOpenWaitMs = 1000;
+constexpr int kCommitWaitMs = 200;
+// At shutdown a save that found the file busy is tried again for this long.
+constexpr auto kShutdownRetry = std::chrono::seconds(2);
+
+constexpr const char* kColumns[] = {"key", "kind", "ival", "fval", "sval"};
+
 class SqlitePrefs final : public PrefStore {
 public:
     explicit SqlitePrefs(const std::string& path) { Open(path); }
 
     ~SqlitePrefs() override {
-        // An orderly shutdown keeps what was set after the last frame's commit.
-        if (dirty()) Commit();
+        // An orderly shutdown keeps what was set after the last frame's commit; a file that
+        // is busy for a moment is waited for.
+        const auto until = std::chrono::steady_clock::now() + kShutdownRetry;
+        quiet_ = true;
+        while (dirty() && !Commit() && lastTrouble_ == Trouble::Busy &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (dirty() && db_)
+            log::Error("prefs: " + std::to_string(pending_.size()) +
+                       " changed values could not be saved: " + lastError_);
         Close();
     }
 
@@ -167,13 +210,24 @@ public:
     bool Commit() override {
         if (!dirty()) return true;
         if (!db_) return false;
-        if (!Write()) return false;
+        if (!Write()) {
+            // Told once, not every frame: the values stay pending and every frame tries again.
+            if (!failing_ && !quiet_)
+                log::Error("prefs: saving failed, kept to try again: " + lastError_);
+            failing_ = true;
+            return false;
+        }
+        if (failing_ && !quiet_) log::Info("prefs: saving works again");
+        failing_ = false;
+        lastTrouble_ = Trouble::None;
         pending_.clear();
         clearAll_ = false;
         return true;
     }
 
     bool dirty() const override { return clearAll_ || !pending_.empty(); }
+    bool persistent() const override { return persistent_; }
+    std::string notice() const override { return notice_; }
 
 private:
     Value& Upsert(std::string_view key) {
@@ -188,56 +242,224 @@ private:
 
     void Open(const std::string& path) {
         if (path == ":memory:") {
-            OpenAt(path, false);
+            OpenMemory();
             return;
         }
         std::filesystem::path file(path);
         std::error_code ec;
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-        if (ec)
-            log::Error("prefs: cannot create folder " + file.parent_path().string() + ": " +
-                       ec.message());
-        if (OpenAt(path, true)) return;
-        // The file exists but is not a store we can read: keep it, start over beside it.
-        if (std::filesystem::exists(file, ec) && !std::filesystem::is_directory(file, ec) &&
-            MoveAside(file) && OpenAt(path, true))
+        std::string why;
+        Trouble t = OpenFile(path, why);
+        if (t == Trouble::None) {
+            persistent_ = true;
+            log::Info("prefs: opened " + path + " (" + std::to_string(values_.size()) + " keys)");
             return;
-        log::Error("prefs: using a store in memory; nothing will be saved");
-        OpenAt(":memory:", false);
+        }
+        if (t == Trouble::Damaged) {
+            std::string keptAs;
+            std::string again;
+            if (MoveAside(file, keptAs) && OpenFile(path, again) == Trouble::None) {
+                persistent_ = true;
+                Tell("the saved game in " + path + " could not be read (" + why +
+                     "); it is kept as " + keptAs + " and a new one is started");
+                return;
+            }
+            Tell("the saved game in " + path + " could not be read (" + why +
+                 ") and no new one can be made there; this game is not saved");
+        } else if (t == Trouble::Foreign) {
+            Tell(path + " is not a Plinkoro store (" + why +
+                 "); it is left as it is and this game is not saved");
+        } else if (t == Trouble::Busy) {
+            Tell("another copy of Plinkoro is using " + path + "; this one plays without saving");
+        } else {
+            // What can still be read is played with: progress is shown, nothing is lost.
+            ReadOnly(path);
+            Tell(path + " cannot be used for saving (" + why + "); this game plays without saving");
+        }
+        ValueMap kept = std::move(values_);
+        OpenMemory();
+        values_ = std::move(kept);
     }
 
-    bool OpenAt(const std::string& path, bool onDisk) {
+    void Tell(std::string what) {
+        notice_ = std::move(what);
+        log::Error("prefs: " + notice_);
+    }
+
+    void OpenMemory() {
+        Close();
+        values_.clear();
+        sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (db_ && Exec(db_, kSchema) != SQLITE_OK) Close();
+    }
+
+    Trouble Failed(int rc, std::string& why) {
+        why = SqliteMessage(db_, rc);
+        Close();
+        values_.clear();
+        return TroubleOf(rc);
+    }
+
+    // Opens `path` as our store; nothing is written to a file before it is known to be ours.
+    Trouble OpenFile(const std::string& path, std::string& why) {
         Close();
         values_.clear();
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
-        if (rc != SQLITE_OK) return Fail(path, rc);
+        if (rc != SQLITE_OK) return Failed(rc, why);
         sqlite3_extended_result_codes(db_, 1);
-        // A second game process holding the file briefly should not fail a frame's save.
-        sqlite3_busy_timeout(db_, 200);
-        // Read (and so check) the file before changing anything in it: a file that is not
-        // ours must be kept aside exactly as it was.
-        rc = Exec(db_, kSchema);
-        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_READONLY) return Fail(path, rc);
-        if (!Load(path)) return false;
-        if (onDisk) {
-            // WAL: a commit is one append to the log, complete when COMMIT returns, so a killed
-            // process never loses it and never leaves half of it. NORMAL syncs at checkpoints
-            // only; after a power cut the last commits may roll back but the file stays whole.
-            // If the pragma fails (a read-only file) the rollback journal stays, also atomic.
-            if (Exec(db_, "PRAGMA journal_mode=WAL") != SQLITE_OK)
-                log::Warn("prefs: no write-ahead log for " + path);
-            Exec(db_, "PRAGMA synchronous=NORMAL");
+        sqlite3_busy_timeout(db_, kOpenWaitMs);
+        if (sqlite3_db_readonly(db_, "main") == 1) {
+            why = "the file is read-only";
+            Close();
+            return Trouble::Unusable;
         }
-        if (onDisk)
-            log::Info("prefs: opened " + path + " (" + std::to_string(values_.size()) + " keys)");
-        return true;
+        // The store is this process's alone while it runs: a second copy of the game finds
+        // it locked instead of saving over this one's games.
+        Exec(db_, "PRAGMA locking_mode=EXCLUSIVE");
+        bool empty = true;
+        Trouble t = CheckOurs(empty, why);
+        if (t != Trouble::None) {
+            Close();
+            return t;
+        }
+        if (!empty && !Load(rc)) return Failed(rc, why);
+        // Taking the write lock now, while nothing else is done, keeps it for the run.
+        rc = Exec(db_, "BEGIN EXCLUSIVE");
+        if (rc == SQLITE_OK && empty) rc = Exec(db_, kSchema);
+        if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
+        if (rc != SQLITE_OK) {
+            const int code = rc;
+            if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+            return Failed(code, why);
+        }
+        // WAL: a commit is one append to the log, complete when COMMIT returns, so a killed
+        // process never loses it and never leaves half of it. NORMAL syncs at checkpoints
+        // only; after a power cut the last commits may roll back but the file stays whole.
+        // If the pragma fails the rollback journal stays, also atomic.
+        if (Exec(db_, "PRAGMA journal_mode=WAL") != SQLITE_OK)
+            log::Warn("prefs: no write-ahead log for " + path);
+        Exec(db_, "PRAGMA synchronous=NORMAL");
+        sqlite3_busy_timeout(db_, kCommitWaitMs);
+        return Trouble::None;
     }
 
-    bool Load(const std::string& path) {
-        Stmt q(db_, "SELECT key, kind, ival, fval, sval FROM prefs");
-        if (!q.ok()) return Fail(path, q.prepareResult());
+    // Whether the open file is one of our stores (or empty, to become one), and whole.
+    Trouble CheckOurs(bool& empty, std::string& why) {
+        std::vector<std::string> others;
+        bool prefs = false;
+        {
+            Stmt q(db_, "SELECT type, name FROM sqlite_master");
+            if (!q.ok()) return Failed(q.prepareResult(), why);
+            int rc;
+            while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+                empty = false;
+                const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
+                const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 1));
+                const std::string n = name ? name : "";
+                if (type && std::string_view(type) == "table" && n == "prefs")
+                    prefs = true;
+                else if (n != "sqlite_autoindex_prefs_1")
+                    others.push_back(n);
+            }
+            if (rc != SQLITE_DONE) return Failed(rc, why);
+        }
+        if (!empty) {
+            if (!others.empty()) {
+                why = "it holds " + others.front() + (others.size() > 1 ? " and more" : "");
+                return Trouble::Foreign;
+            }
+            if (!prefs || !OurColumns()) {
+                why = "its prefs table is not ours";
+                return Trouble::Foreign;
+            }
+        }
+        Stmt check(db_, "PRAGMA quick_check");
+        if (!check.ok()) return Failed(check.prepareResult(), why);
+        std::string found;
         int rc;
+        while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+            const std::string_view line = t ? t : "";
+            if (line == "ok") break;
+            // The first finding names the damage (after a header naming the database).
+            found = line;
+            if (found.starts_with("***") && found.find('\n') != std::string::npos)
+                found.erase(0, found.find('\n') + 1);
+            found = found.substr(0, found.find('\n'));
+            break;
+        }
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Failed(rc, why);
+        if (rc == SQLITE_DONE || !found.empty()) {
+            why = "its check failed: " + (found.empty() ? std::string("no result") : found);
+            return Trouble::Damaged;
+        }
+        return Trouble::None;
+    }
+
+    bool OurColumns() {
+        Stmt q(db_, "PRAGMA table_info(prefs)");
+        if (!q.ok()) return false;
+        size_t n = 0;
+        while (sqlite3_step(q.get()) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 1));
+            if (n >= std::size(kColumns) || !name || std::string_view(name) != kColumns[n])
+                return false;
+            ++n;
+        }
+        return n == std::size(kColumns);
+    }
+
+    // The values of a file that cannot be written, read without changing it. A store in WAL
+    // mode cannot always be read so (the log's index needs a writable folder); then it is
+    // read as a file that never changes, without what its log may still hold.
+    void ReadOnly(const std::string& path) {
+        std::string why;
+        if (!ReadOnlyAt(path, SQLITE_OPEN_READONLY, why) &&
+            !ReadOnlyAt("file:" + UriPath(path) + "?immutable=1",
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, why))
+            log::Warn("prefs: nothing could be read from " + path + ": " + why);
+    }
+
+    static std::string UriPath(const std::string& path) {
+        std::string out;
+        for (unsigned char c : path) {
+            if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", c);
+                out += hex;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+        return out;
+    }
+
+    bool ReadOnlyAt(const std::string& name, int flags, std::string& why) {
+        Close();
+        values_.clear();
+        int rc = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db_, kCommitWaitMs);
+            bool empty = true;
+            if (CheckOurs(empty, why) != Trouble::None) return false;  // closed by the check
+            if (empty || Load(rc)) {
+                Close();
+                return true;
+            }
+        }
+        why = SqliteMessage(db_, rc);
+        Close();
+        values_.clear();
+        return false;
+    }
+
+    bool Load(int& rc) {
+        Stmt q(db_, "SELECT key, kind, ival, fval, sval FROM prefs");
+        if (!q.ok()) {
+            rc = q.prepareResult();
+            return false;
+        }
         while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
             sqlite3_stmt* s = q.get();
             const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
@@ -251,9 +473,16 @@ private:
                     v.ival = static_cast<int>(i < INT_MIN ? INT_MIN : i > INT_MAX ? INT_MAX : i);
                     break;
                 }
-                case kFloat:
-                    v.fval = static_cast<float>(sqlite3_column_double(s, 3));
+                case kFloat: {
+                    // A float column may hold any double: out of a float's range it is held at
+                    // the largest float rather than becoming infinite.
+                    const double d = sqlite3_column_double(s, 3);
+                    v.fval = std::isnan(d)  ? 0.f
+                             : d > FLT_MAX  ? FLT_MAX
+                             : d < -FLT_MAX ? -FLT_MAX
+                                            : static_cast<float>(d);
                     break;
+                }
                 case kString: {
                     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 4));
                     if (t) v.sval.assign(t, static_cast<size_t>(sqlite3_column_bytes(s, 4)));
@@ -268,15 +497,9 @@ private:
         }
         if (rc != SQLITE_DONE) {
             values_.clear();
-            return Fail(path, rc);
+            return false;
         }
         return true;
-    }
-
-    bool Fail(const std::string& path, int rc) {
-        log::Error("prefs: cannot read " + path + ": " + SqliteMessage(db_, rc));
-        Close();
-        return false;
     }
 
     void Close() {
@@ -289,7 +512,7 @@ private:
     // One transaction for everything pending; on any failure it is rolled back whole.
     bool Write() {
         int rc = Exec(db_, "BEGIN IMMEDIATE");
-        if (rc != SQLITE_OK) return CommitFailed(rc);
+        if (rc != SQLITE_OK) return Rollback(rc);
         if (clearAll_) {
             rc = Exec(db_, "DELETE FROM prefs");
             if (rc != SQLITE_OK) return Rollback(rc);
@@ -326,13 +549,9 @@ private:
     }
 
     bool Rollback(int rc) {
-        const std::string why = SqliteMessage(db_, rc);
+        lastError_ = SqliteMessage(db_, rc);
+        lastTrouble_ = TroubleOf(rc);
         if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
-        log::Error("prefs: save failed, kept for the next frame: " + why);
-        return false;
-    }
-    bool CommitFailed(int rc) {
-        log::Error("prefs: save failed, kept for the next frame: " + SqliteMessage(db_, rc));
         return false;
     }
 
@@ -341,6 +560,12 @@ private:
     ValueMap values_;
     KeySet pending_;
     bool clearAll_ = false;
+    bool persistent_ = false;
+    bool failing_ = false;
+    bool quiet_ = false;  // shutting down: one line says what could not be saved
+    Trouble lastTrouble_ = Trouble::None;
+    std::string lastError_;
+    std::string notice_;
 };
 
 }  // namespace

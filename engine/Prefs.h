@@ -26,13 +26,22 @@ public:
     // write failed (the values stay pending and are tried again next commit).
     virtual bool Commit() = 0;
     virtual bool dirty() const = 0;
+    // Whether values reach a file at all (false for ":memory:" and for a store that plays
+    // without saving because its file could not be used).
+    virtual bool persistent() const { return false; }
+    // What the player should be told about the store, once: why it does not save, or what
+    // was done with a file it could not read. Empty when all is well.
+    virtual std::string notice() const { return {}; }
 };
 
 // SQLite-backed store. ":memory:" gives a real store that lives in memory only. A missing
-// file (and its folders) is created. A file that is not a readable store is logged, kept
-// beside it as "<name>.corrupt-<time>", and a new empty store starts at the path (in memory
-// if even that fails), so the game always goes on and no player data is ever deleted.
-// Destroying the store commits what is still pending.
+// file (and its folders) is created. Only a file that SQLite cannot read as a database, or
+// that fails its quick check, is moved aside (as "<name>.corrupt-<time>", with its journal)
+// and replaced by a new empty store. A file that cannot be opened or written (no permission,
+// a full disk, another copy of the game holding it) and a database that is not a store of
+// ours are left exactly as they are: the game plays from memory without saving, with the
+// values it could read, and says why in notice(). Destroying the store commits what is
+// still pending.
 std::unique_ptr<PrefStore> OpenSqlitePrefs(const std::string& path);
 
 // The player's data folder: $XDG_DATA_HOME/plinkoro, else ~/.local/share/plinkoro.

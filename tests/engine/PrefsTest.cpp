@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "tests/support/FaultyVfs.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -43,6 +45,35 @@ protected:
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
+    }
+
+    // The bytes of a real store whose key index has been overwritten: its rows still read,
+    // but every save through the index would fail.
+    std::string DamagedIndexStore() {
+        const std::string path = File("damaged-index.db");
+        {
+            auto p = eng::OpenSqlitePrefs(path);
+            for (int i = 0; i < 300; ++i) p->SetInt("KEY" + std::to_string(i), i);
+            EXPECT_TRUE(p->Commit());
+        }
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT rootpage FROM sqlite_master WHERE name = "
+                           "'sqlite_autoindex_prefs_1'",
+                           -1, &q, nullptr);
+        EXPECT_EQ(sqlite3_step(q), SQLITE_ROW);
+        const int page = sqlite3_column_int(q, 0);
+        sqlite3_finalize(q);
+        sqlite3_close(db);
+        std::string bytes = Slurp(path);
+        fs::remove(path);
+        const size_t at = static_cast<size_t>(page - 1) * 4096;
+        EXPECT_GT(page, 1);
+        EXPECT_LE(at + 4096, bytes.size());
+        for (size_t i = at + 8; i < at + 4096 && i < bytes.size(); ++i) bytes[i] = '\x5a';
+        return bytes;
     }
 
     test_support::TempDir dir_{"plk-prefs"};
@@ -148,47 +179,164 @@ TEST_F(PrefsTest, MissingFoldersAreCreated) {
     EXPECT_EQ(eng::OpenSqlitePrefs(path)->GetInt("A"), 9);
 }
 
-// A file we cannot use is kept aside, never deleted, and the game starts with a new store
-// at the same path.
+// A file that SQLite cannot read as a database, or that fails its check, is kept aside,
+// never deleted, and the game starts with a new store at the same path.
 TEST_F(PrefsTest, UnreadableFilesAreKeptAsideAndANewStoreStarts) {
     struct Case {
         const char* what;
         std::string bytes;
     };
-    // A database whose "prefs" table is not ours.
-    const std::string foreign = File("foreign.db");
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db, "CREATE TABLE prefs (a INTEGER)", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
     std::string sqliteHeaderGarbage = "SQLite format 3";
     sqliteHeaderGarbage.push_back('\0');
     sqliteHeaderGarbage += std::string(4096, '\x5a');
     const std::vector<Case> cases = {
         {"text", "this is not a database, just the player's notes\n"},
         {"damaged", sqliteHeaderGarbage},
-        {"foreign schema", Slurp(foreign)},
+        {"damaged index", DamagedIndexStore()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (auto& e : fs::directory_iterator(dir_.path()))
-            if (e.path().filename() != "foreign.db") fs::remove(e.path());
+        for (auto& e : fs::directory_iterator(dir_.path())) fs::remove(e.path());
         errors_.clear();
         { std::ofstream(File(), std::ios::binary) << c.bytes; }
         {
             auto p = eng::OpenSqlitePrefs(File());
-            EXPECT_FALSE(errors_.empty());
+            EXPECT_EQ(errors_.size(), 1u) << "said once";
+            EXPECT_NE(p->notice().find("kept as"), std::string::npos) << p->notice();
+            EXPECT_TRUE(p->persistent());
             EXPECT_FALSE(p->HasKey("A"));
             p->SetInt("A", 1);
             EXPECT_TRUE(p->Commit());
+            for (int i = 0; i < 5; ++i) {
+                p->SetInt("B", i);
+                EXPECT_TRUE(p->Commit());
+            }
         }
+        EXPECT_EQ(errors_.size(), 1u) << "the new store saves";
         auto aside = Corrupt();
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_TRUE(Slurp(aside[0]) == c.bytes) << "the kept file must be unchanged";
         EXPECT_EQ(eng::OpenSqlitePrefs(File())->GetInt("A"), 1);
     }
+}
+
+// A database of some other program at the store's path is never changed: not a table
+// made, not its journal mode switched, not moved. The game plays from memory and says so.
+TEST_F(PrefsTest, AnotherProgramsDatabaseIsLeftByteForByte) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"other tables",
+         "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+         "INSERT INTO notes VALUES (1, 'milk');"},
+        {"a prefs table of its own",
+         "CREATE TABLE prefs (a INTEGER); INSERT INTO prefs VALUES (1);"},
+        {"our table beside others",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, "
+         "fval REAL, sval TEXT); CREATE TABLE users (name TEXT);"},
+    };
+    for (const auto& [what, sql] : cases) {
+        SCOPED_TRACE(what);
+        for (auto& e : fs::directory_iterator(dir_.path())) fs::remove(e.path());
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const std::string before = Slurp(File());
+        errors_.clear();
+        {
+            auto p = eng::OpenSqlitePrefs(File());
+            EXPECT_EQ(errors_.size(), 1u);
+            EXPECT_NE(p->notice().find("not a Plinkoro store"), std::string::npos) << p->notice();
+            EXPECT_FALSE(p->persistent());
+            p->SetInt("A", 1);
+            EXPECT_TRUE(p->Commit());
+            EXPECT_EQ(p->GetInt("A"), 1);
+        }
+        EXPECT_TRUE(Slurp(File()) == before);
+        EXPECT_TRUE(Corrupt().empty());
+        size_t files = 0;
+        for (auto& e : fs::directory_iterator(dir_.path())) files += e.exists();
+        EXPECT_EQ(files, 1u) << "no journal or log beside it";
+    }
+}
+
+// A file that cannot be opened or written is kept as it is; what can be read is played
+// with, nothing is saved, and the player is told once.
+TEST_F(PrefsTest, AFileThatCannotBeWrittenIsKeptAndPlayedWithoutSaving) {
+    {
+        auto p = eng::OpenSqlitePrefs(File());
+        p->SetInt("MAXSCORE", 900);
+        ASSERT_TRUE(p->Commit());
+    }
+    const std::string before = Slurp(File());
+    struct Case {
+        const char* what;
+        std::atomic<bool>* fault;
+        int maxScore;  // what the game can still read
+    };
+    const std::vector<Case> cases = {
+        {"read-only file", &test_support::FaultyVfs::readOnly, 900},
+        {"no permission to open", &test_support::FaultyVfs::denyOpen, 0},
+        {"full disk", &test_support::FaultyVfs::failWrites, 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors_.clear();
+        {
+            test_support::FaultyVfs vfs;
+            *c.fault = true;
+            auto p = eng::OpenSqlitePrefs(File());
+            EXPECT_EQ(p->GetInt("MAXSCORE"), c.maxScore);
+            if (c.fault != &test_support::FaultyVfs::failWrites) {
+                EXPECT_FALSE(p->persistent());
+                EXPECT_NE(p->notice().find("without saving"), std::string::npos) << p->notice();
+            }
+            for (int i = 0; i < 30; ++i) {
+                p->SetInt("MAXSCORE", 1000 + i);
+                p->Commit();
+            }
+            EXPECT_EQ(p->GetInt("MAXSCORE"), 1029);
+            p.reset();
+            EXPECT_LE(errors_.size(), 2u) << "told once (and once more at shutdown)";
+            EXPECT_GE(errors_.size(), 1u);
+        }
+        EXPECT_TRUE(Slurp(File()) == before);
+        EXPECT_TRUE(Corrupt().empty());
+        EXPECT_EQ(eng::OpenSqlitePrefs(File())->GetInt("MAXSCORE"), 900);
+    }
+    // A full disk when there is no store yet: nothing to read, nothing made.
+    {
+        test_support::FaultyVfs vfs;
+        test_support::FaultyVfs::failWrites = true;
+        const std::string fresh = File("fresh.db");
+        auto p = eng::OpenSqlitePrefs(fresh);
+        EXPECT_FALSE(p->persistent());
+        p->SetInt("A", 1);
+        EXPECT_TRUE(p->Commit());
+    }
+}
+
+// A second copy of the game finds the store held: it waits a moment, then plays without
+// saving; the first copy's store is untouched and goes on saving.
+TEST_F(PrefsTest, ASecondCopyPlaysWithoutSavingAndTheFirstKeepsItsStore) {
+    auto first = eng::OpenSqlitePrefs(File());
+    first->SetInt("MONEY", 50);
+    ASSERT_TRUE(first->Commit());
+    errors_.clear();
+    {
+        auto second = eng::OpenSqlitePrefs(File());
+        EXPECT_NE(second->notice().find("another copy"), std::string::npos) << second->notice();
+        EXPECT_FALSE(second->persistent());
+        second->SetInt("MONEY", 0);
+        EXPECT_TRUE(second->Commit());
+    }
+    EXPECT_EQ(errors_.size(), 1u);
+    EXPECT_TRUE(Corrupt().empty());
+    first->SetInt("MONEY", 60);
+    EXPECT_TRUE(first->Commit());
+    first.reset();
+    EXPECT_EQ(eng::OpenSqlitePrefs(File())->GetInt("MONEY"), 60);
 }
 
 TEST_F(PrefsTest, NoUsableFolderGivesAWorkingStoreInMemory) {
@@ -219,32 +367,40 @@ TEST_F(PrefsTest, RowsOfUnknownKindAreSkipped) {
     EXPECT_TRUE(Corrupt().empty());
 }
 
-// While another process holds the file, a commit fails, reports it, and keeps the values
-// for the next try.
+// While the disk is full, a commit fails, is reported once (not every frame), and keeps
+// the values for the next try; once there is room again they are saved.
 TEST_F(PrefsTest, AFailedCommitKeepsTheValuesPending) {
     auto p = eng::OpenSqlitePrefs(File());
     p->SetInt("A", 1);
     ASSERT_TRUE(p->Commit());
+    p.reset();
 
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    test_support::FaultyVfs vfs;
+    p = eng::OpenSqlitePrefs(File());
+    test_support::FaultyVfs::failWrites = true;
     p->SetInt("A", 2);
     p->DeleteAll();
     p->SetInt("B", 3);
     errors_.clear();
-    EXPECT_FALSE(p->Commit());
-    EXPECT_FALSE(errors_.empty());
+    for (int frame = 0; frame < 100; ++frame) EXPECT_FALSE(p->Commit());
+    EXPECT_EQ(errors_.size(), 1u);
     EXPECT_TRUE(p->dirty());
     EXPECT_EQ(p->GetInt("B"), 3);
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    test_support::FaultyVfs::failWrites = false;
 
     EXPECT_TRUE(p->Commit());
+    // A failure at shutdown is said once too, and what was saved before stays whole.
+    p->SetInt("C", 4);
+    test_support::FaultyVfs::failWrites = true;
+    errors_.clear();
     p.reset();
+    EXPECT_EQ(errors_.size(), 1u);
+    test_support::FaultyVfs::failWrites = false;
     auto q = eng::OpenSqlitePrefs(File());
     EXPECT_FALSE(q->HasKey("A"));
     EXPECT_EQ(q->GetInt("B"), 3);
+    EXPECT_FALSE(q->HasKey("C"));
+    EXPECT_TRUE(Corrupt().empty());
 }
 
 // A frame is the unit of saving: a process killed at any moment leaves every committed
