@@ -205,7 +205,7 @@ bool ReadReplay(const std::string& path, ReplayData& out, std::string& error) {
             uint64_t f = 0;
             std::string n;
             ls >> n;
-            if (!Number(n, f)) return fail("bad end record");
+            if (!Number(n, f) || f > kMaxReplayFrames) return fail("bad end record");
             out.endFrame = f;
             break;
         }
@@ -244,7 +244,8 @@ bool ReadReplay(const std::string& path, ReplayData& out, std::string& error) {
             continue;
         }
         ReplayInput r;
-        if (!Number(word, r.frame) || r.frame == 0) return fail("bad frame number");
+        if (!Number(word, r.frame) || r.frame == 0 || r.frame > kMaxReplayFrames)
+            return fail("bad frame number");
         if (r.frame < lastFrame) return fail("input out of frame order");
         lastFrame = r.frame;
         std::string kind, a, b;

@@ -40,6 +40,10 @@
 
 namespace app {
 
+// No recorded run is longer (about four months at 30 frames a second); a frame number
+// beyond it makes the replay unreadable rather than a run that never ends.
+inline constexpr uint64_t kMaxReplayFrames = 300'000'000;
+
 struct ReplayInput {
     enum class Kind { Down, Move, Up, Event, Dt, Key };
     uint64_t frame = 0;

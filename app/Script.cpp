@@ -2,9 +2,14 @@
 #include "board/GameState.h"
 #include "engine/Parse.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <vector>
@@ -14,6 +19,10 @@ namespace {
 
 // Longer waits than this (about four months of game time) are typing errors.
 constexpr double kMaxSeconds = 1e7;
+// The same for frames, at the game's 30 frames a second.
+constexpr uint64_t kMaxFrames = 300'000'000;
+// No command is anywhere near this long; a longer line is not a script.
+constexpr size_t kMaxLineLength = 4096;
 
 std::vector<std::string_view> SplitWords(std::string_view s) {
     std::vector<std::string_view> words;
@@ -70,6 +79,71 @@ private:
     int line_ = 0;
 };
 
+// Standard input, read with poll and read: a stop signal may be taken by another thread
+// (a window's), so the wait for the next line looks at `stopped` a few times a second
+// instead of counting on an interrupted read.
+class StdinSource : public ScriptSource {
+public:
+    explicit StdinSource(std::function<bool()> stopped) : stopped_(std::move(stopped)) {}
+    bool Next(ScriptCommand& out, std::string& error) override {
+        std::string text;
+        while (ReadLine(text, error)) {
+            ++line_;
+            std::optional<ScriptCommand> cmd;
+            if (!ParseScriptLine(text, line_, cmd, error)) {
+                error = "stdin line " + std::to_string(line_) + ": " + error;
+                return false;
+            }
+            if (cmd) {
+                out = *cmd;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    bool ReadLine(std::string& out, std::string& error) {
+        for (;;) {
+            const size_t nl = buf_.find('\n');
+            if (nl != std::string::npos) {
+                out.assign(buf_, 0, nl);
+                buf_.erase(0, nl + 1);
+                return true;
+            }
+            if (buf_.size() > kMaxLineLength) {
+                error = "stdin line " + std::to_string(line_ + 1) + ": line longer than " +
+                        std::to_string(kMaxLineLength) + " characters";
+                return false;
+            }
+            if (eof_) {
+                if (buf_.empty()) return false;
+                out = std::move(buf_);
+                buf_.clear();
+                return true;
+            }
+            if (stopped_ && stopped_()) return false;
+            pollfd p{0, POLLIN, 0};
+            const int r = poll(&p, 1, 250);
+            if (r < 0 && errno != EINTR) eof_ = true;
+            if (r <= 0) continue;
+            char chunk[4096];
+            const ssize_t n = read(0, chunk, sizeof chunk);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n <= 0) {
+                eof_ = true;
+                continue;
+            }
+            buf_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+
+    std::function<bool()> stopped_;
+    std::string buf_;
+    bool eof_ = false;
+    int line_ = 0;
+};
+
 class ListSource : public ScriptSource {
 public:
     explicit ListSource(std::vector<ScriptCommand> cmds) : cmds_(std::move(cmds)) {}
@@ -106,6 +180,10 @@ const char* GameStateName(int state) {
 bool ParseScriptLine(std::string_view text, int lineNo, std::optional<ScriptCommand>& out,
                      std::string& error) {
     out.reset();
+    if (text.size() > kMaxLineLength) {
+        error = "line longer than " + std::to_string(kMaxLineLength) + " characters";
+        return false;
+    }
     if (const auto hash = text.find('#'); hash != std::string_view::npos)
         text = text.substr(0, hash);
     const auto w = SplitWords(text);
@@ -123,8 +201,9 @@ bool ParseScriptLine(std::string_view text, int lineNo, std::optional<ScriptComm
     if (verb == "frames") {
         if (!wantArgs(1, 1, "frames N")) return false;
         c.kind = ScriptCommand::Kind::Frames;
-        if (!ToU64(w[1], c.frames)) {
-            error = "frames wants a non-negative integer, got '" + std::string(w[1]) + "'";
+        if (!ToU64(w[1], c.frames) || c.frames > kMaxFrames) {
+            error = "frames wants an integer from 0 to " + std::to_string(kMaxFrames) +
+                    " (about four months), got '" + std::string(w[1]) + "'";
             return false;
         }
     } else if (verb == "wait") {
@@ -237,8 +316,9 @@ std::unique_ptr<ScriptSource> ScriptSource::FromStream(std::istream& in, std::st
     return std::make_unique<StreamSource>(in, std::move(name));
 }
 
-std::unique_ptr<ScriptSource> ScriptSource::Open(const std::string& path, std::string& error) {
-    if (path == "-") return FromStream(std::cin, "stdin");
+std::unique_ptr<ScriptSource> ScriptSource::Open(const std::string& path, std::string& error,
+                                                 std::function<bool()> stopped) {
+    if (path == "-") return std::make_unique<StdinSource>(std::move(stopped));
     std::ifstream in(path);
     if (!in) {
         error = "cannot read script '" + path + "'";

@@ -4,6 +4,7 @@
 // script file can be checked whole before anything runs; standard input is read
 // one line at a time, so a test can talk to a running game through a pipe.
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -54,10 +55,11 @@ bool ParseScriptLine(std::string_view text, int lineNo, std::optional<ScriptComm
 // read lazily.
 class ScriptSource {
 public:
-    // "-" reads standard input line by line. On failure returns null and sets
-    // `error`
-    // ("line N: ..." for a bad line of a file).
-    static std::unique_ptr<ScriptSource> Open(const std::string& path, std::string& error);
+    // "-" reads standard input line by line, and ends as soon as `stopped` says so, even
+    // while it waits for a line. On failure returns null and sets `error` ("line N: ..."
+    // for a bad line of a file).
+    static std::unique_ptr<ScriptSource> Open(const std::string& path, std::string& error,
+                                              std::function<bool()> stopped = {});
     static std::unique_ptr<ScriptSource> FromStream(std::istream& in, std::string name);
 
     virtual ~ScriptSource() = default;

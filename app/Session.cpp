@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "app/GameHooks.h"
@@ -135,7 +136,7 @@ public:
         }
         std::unique_ptr<ScriptSource> script;
         if (!opt_.scriptPath.empty()) {
-            script = ScriptSource::Open(opt_.scriptPath, error);
+            script = ScriptSource::Open(opt_.scriptPath, error, [] { return g_stopSignal != 0; });
             if (!script) {
                 std::cerr << "plinkoro: " << error << '\n';
                 return kExitScript;
@@ -229,8 +230,14 @@ public:
         if (opt_.seconds) secondsLimit_ = *opt_.seconds;
         startPending_ = header_.start.mode != StartRequest::Mode::None;
 
-        std::signal(SIGINT, OnStopSignal);
-        std::signal(SIGTERM, OnStopSignal);
+        // Without SA_RESTART, so that a script read from standard input that is waiting for
+        // its next line stops waiting.
+        struct sigaction stop {};
+        stop.sa_handler = OnStopSignal;
+        sigemptyset(&stop.sa_mask);
+        stop.sa_flags = 0;
+        sigaction(SIGINT, &stop, nullptr);
+        sigaction(SIGTERM, &stop, nullptr);
 
         int status = kExitOk;
         if (script) {
@@ -316,8 +323,13 @@ private:
         opt_.autoplay = false;
         if (replay_.endFrame) {
             frameLimitFromReplay_ = *replay_.endFrame;
-        } else if (!replay_.inputs.empty()) {
-            frameLimitFromReplay_ = replay_.inputs.back().frame;
+        } else {
+            // The recorded run did not finish (it crashed or was killed): what it recorded
+            // is played, and the replay ends there instead of running on for ever.
+            frameLimitFromReplay_ = replay_.inputs.empty() ? 0 : replay_.inputs.back().frame;
+            std::cerr << "plinkoro: the replay has no end record (its run did not finish); it "
+                         "plays to its last input, frame "
+                      << *frameLimitFromReplay_ << '\n';
         }
     }
 
@@ -502,6 +514,12 @@ private:
     }
 
     void Finish() {
+        if (g_stopSignal && !headless_ && !engine_->quitRequested()) {
+            // Asked to stop from outside, a window closes as its close button closes it: the
+            // game saves on the way out.
+            engine_->PostAppEvent(eng::AppEvent::Quit);
+            engine_->Step();
+        }
         if (opt_.printState) PrintState();
         recorder_.Finish(engine_->time().frameCount);
         if (!tempDir_.empty()) {

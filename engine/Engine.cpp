@@ -394,6 +394,8 @@ void Engine::Step(float dt) {
     // 1. input and app events
     appEvents_.clear();
     backend_->Poll(input_, appEvents_);
+    appEvents_.insert(appEvents_.end(), posted_.begin(), posted_.end());
+    posted_.clear();
     input_.BeginFrame();
     if (!appEvents_.empty()) {
         std::vector<AppEvent> events;

@@ -90,6 +90,9 @@ public:
     // until `keepGoing` returns false. Sleeps between frames when windowed.
     void Run(const std::function<bool()>& keepGoing = {});
     void Quit() { quit_ = true; }
+    // Delivered at the start of the next frame, after the backend's own events: a window
+    // asked by a signal to close is closed as if by its close button.
+    void PostAppEvent(AppEvent e) { posted_.push_back(e); }
     bool quitRequested() const { return quit_; }
 
     // Captures the screen at the end of this frame into WritableDir()/fileName; the callback
@@ -146,6 +149,7 @@ private:
     uint64_t updateListVersion_ = 0;
     std::vector<Component*> eventList_;
     std::vector<AppEvent> appEvents_;
+    std::vector<AppEvent> posted_;
     bool stepping_ = false;
 };
 

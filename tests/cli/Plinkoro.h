@@ -110,8 +110,9 @@ public:
         }
     }
 
-    void Kill() {
-        if (pid_ > 0 && status_ < 0) kill(pid_, SIGKILL);
+    void Kill() { Signal(SIGKILL); }
+    void Signal(int sig) {
+        if (pid_ > 0 && status_ < 0) kill(pid_, sig);
     }
     // Exit status, or 128 + signal.
     int Wait() {

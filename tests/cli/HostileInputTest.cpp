@@ -1,0 +1,74 @@
+// Scripts and replays that are huge, endless or absurd end promptly with a clear message,
+// never in a run that does not stop.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/Plinkoro.h"
+
+namespace {
+
+using cli_test::RunPlinkoro;
+
+const std::vector<std::string> kScript = {
+    "--headless", "--prefs", ":memory:", "--pref", "COURSE=i:1",
+    "--start",    "classic", "--script", "-"};
+
+struct ScriptCase {
+    const char* what;
+    std::string script;
+    const char* message;
+};
+
+TEST(HostileInput, ScriptsBeyondTheLimitsAreRefused) {
+    const std::vector<ScriptCase> cases = {
+        {"endless frames", "frames 18446744073709551615\nstate\n", "frames wants"},
+        {"frames past four months", "frames 300000001\n", "frames wants"},
+        {"a huge line", "state\n" + std::string(1 << 20, 'x') + "\n", "longer than"},
+        {"a huge last line", std::string(1 << 20, ' '), "longer than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = RunPlinkoro(kScript, c.script);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err.substr(0, 300);
+    }
+    // The same checks hold for a script file.
+    cli_test::TempDir dir;
+    const std::string file = (dir / "s.txt").string();
+    std::ofstream(file) << "frames 18446744073709551615\n";
+    auto args = kScript;
+    args.back() = file;
+    EXPECT_EQ(RunPlinkoro(args).status, 3);
+}
+
+TEST(HostileInput, AReplayWithoutItsEndPlaysToItsLastInput) {
+    cli_test::TempDir dir;
+    const std::string replay = (dir / "cut.replay").string();
+    struct Case {
+        const char* what;
+        std::string body;
+        int status;
+        int frame;  // where the replay stops, when it plays
+    };
+    const std::vector<Case> cases = {
+        {"inputs, no end", "input\n40 down 320 300\n41 up 320 300\n", 0, 41},
+        {"nothing after input", "input\n", 0, 0},
+        {"an end beyond any run", "input\nend 999999999999\n", 4, 0},
+        {"an input beyond any run", "input\n999999999999 down 1 2\n", 4, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(replay) << "plinkoro-replay 1\nseed 1\nfps 30\n" << c.body;
+        auto r = RunPlinkoro({"--replay", replay, "--state"});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.status != 0) continue;
+        ASSERT_EQ(r.states.size(), 1u);
+        EXPECT_EQ(r.states[0]["frame"], c.frame);
+        EXPECT_NE(r.err.find("no end record"), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
