@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "board/MergeRules.h"
 #include "core/DebugTool.h"
 #include "core/GameConstant.h"
 #include "engine/Engine.h"
@@ -30,6 +31,19 @@ using stored_key::kUseSkin;
 eng::PrefStore& Prefs() {
     return eng::Current().prefs();
 }
+
+// A merge beyond the highest regular number lives on the board for the half second before
+// its clear-out, and a save then stores it: a stored board reads back every power of two a
+// merge can make (a draw list still holds only the regular numbers).
+bool IsStoredBoardNumber(int n) {
+    return IsStoredBrickNumber(n) ||
+           (n > GameConstant::BrickMaxValue && n <= MergeRules::kNumberCeiling &&
+            (n & (n - 1)) == 0);
+}
+
+// Far more than a board holds above its fail line: a longer stored column is damage, and
+// building it would cost seconds of start-up.
+constexpr size_t kMaxColumnBricks = 64;
 
 std::optional<int> ParseInt(std::string_view s) {
     return eng::ParseNumber<int>(s);
@@ -146,16 +160,28 @@ void GameDataManager::Load() {
     for (int col = 0; col < kColumns; ++col) {
         const std::string text = p.GetString(kColumnKeys[col], "");
         if (text.empty()) continue;
-        bool bad = false;
+        bool bad = false, tooLong = false;
         ForEachPart(text, [&](std::string_view part) {
+            if (tooLong) return;
             auto n = ParseInt(part);
-            if (!n || !IsStoredBrickNumber(*n)) {
+            if (!n || !IsStoredBoardNumber(*n)) {
                 bad = true;
                 return;
             }
-            m_BricksInfo[col].push_back(*n);
+            auto& column = m_BricksInfo[col];
+            if (column.size() >= kMaxColumnBricks) {
+                tooLong = true;
+                return;
+            }
+            column.push_back(*n);
         });
-        if (bad) LogBadText(kColumnKeys[col], text, "parts that are no brick number skipped");
+        if (bad)
+            LogBadText(kColumnKeys[col], text.substr(0, 200),
+                       "parts that are no brick number skipped");
+        if (tooLong)
+            LogBadText(
+                kColumnKeys[col], text.substr(0, 200),
+                "more than " + std::to_string(kMaxColumnBricks) + " bricks: the rest dropped");
     }
 
     const std::string merges = p.GetString(kBrickNumDic, "");

@@ -80,3 +80,21 @@ TEST_F(RestoreTest, StoredGameValuesComeBack) {
     EXPECT_EQ(play().BrickNumDic().at(8192), 7);
     EXPECT_EQ(Column(2), (std::vector<int>{16}));
 }
+
+// A board saved in the half second while a merge beyond 8192 stood on it comes back with
+// that brick, and the next shot's pass runs the clear-out it was waiting for.
+TEST_F(RestoreTest, ABrickBeyondTheHighestComesBackAndClearsTheBoard) {
+    StoreBoard({{0, {16384, 4}}, {1, {64, 8}}, {3, {2}}});
+    EXPECT_EQ(Board(), (Columns{{0, {16384, 4}}, {1, {64, 8}}, {2, {}}, {3, {2}}, {4, {}}}));
+    play().GameStartForWait();
+    Shoot(4, 32);
+    Frames(120);
+    int left = 0;
+    for (int c = 0; c < 5; ++c)
+        for (int n : Column(c)) {
+            EXPECT_EQ(n, -1) << "column " << c << " still holds " << n;
+            ++left;
+        }
+    EXPECT_EQ(left, 1) << "the marker stays where the big brick was";
+    EXPECT_EQ(Column(0), (std::vector<int>{-1}));
+}

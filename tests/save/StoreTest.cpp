@@ -113,6 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
              {2048, 11},
              {4096, 12},
              {8192, 13}}},
+        // A save in the half second before a clear-out holds a number beyond 8192.
+        SnapshotCase{"EveryMergeResultComesBack",
+                     {{"2", "16384:4"}, {"3", "1073741824"}},
+                     3,
+                     {{2, {16384, 4}}, {3, {1073741824}}},
+                     Counts({})},
         SnapshotCase{"EmptyMergeCountsAreThirteenZeros", {{"2", "16"}}, 1, {{2, {16}}}, Counts({})},
         SnapshotCase{"CountZeroIgnoresColumnsAndCounts",
                      {{"0", "64:8:2"}, {"BRICKNUMDIC", "5:0:0:0:0:0:0:0:0:0:0:0:0"}},
@@ -179,8 +185,20 @@ INSTANTIATE_TEST_SUITE_P(
                     SkinType::Crop,
                     true},
         GarbageCase{"ColumnWithNumbersNoBrickCarries",
-                    {{"0", "3:0:16384:99999999999999:-2:2"}},
-                    {{0, {2}}},
+                    {{"0", "3:0:16384:99999999999999:-2:2:2147483648:2048.0"}},
+                    {{0, {16384, 2}}},
+                    Counts({}),
+                    {},
+                    SkinType::Crop,
+                    true},
+        GarbageCase{"ColumnFarLongerThanABoard",
+                    {{"0",
+                      [] {
+                          std::string t = "2";
+                          for (int i = 1; i < 100000; ++i) t += ":2";
+                          return t;
+                      }()}},
+                    {{0, std::vector<int>(64, 2)}},
                     Counts({}),
                     {},
                     SkinType::Crop,
