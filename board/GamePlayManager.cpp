@@ -1,5 +1,6 @@
 // Set-up, the frame dispatch, aiming and shooting, and sinking.
 #include "board/GamePlayManager.h"
+#include "core/Saturate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -356,7 +357,8 @@ int GamePlayManager::NextValue() {
     const auto& list = data->ValueListRef();
     int total = 0;
     for (const ValuePer& e : list)
-        if (e.Value <= GameConstant::BrickMaxValue && e.Per > 0) total += e.Per;
+        if (e.Value <= GameConstant::BrickMaxValue && e.Per > 0)
+            Toolkit::SatIncrement(total, e.Per);
     if (total <= 0 && !m_WarnedEmptyDraw) {
         m_WarnedEmptyDraw = true;
         DebugTool::Warn("the draw list has no weight: the next bricks are 0");
@@ -396,7 +398,8 @@ int GamePlayManager::GetMapNumCount(int num) const {
 }
 
 void GamePlayManager::AddBrickNumDic(int key) {
-    if (auto it = m_BrickNumDic.find(key); it != m_BrickNumDic.end()) ++it->second;
+    if (auto it = m_BrickNumDic.find(key); it != m_BrickNumDic.end())
+        Toolkit::SatIncrement(it->second);
 }
 
 bool GamePlayManager::AnyBrickTweening() const {

@@ -8,6 +8,7 @@
 #include "board/MoneyManager.h"
 #include "board/PlayEvents.h"
 #include "board/ScoreHitManager.h"
+#include "core/Saturate.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
@@ -42,7 +43,7 @@ void GamePlayManager::Check() {
             AudioManager::Instance()->PlayMoneyAudio();
             data->CollectMoney(1);
             m_CombineTimes = 0;
-            GetMoney += 1;
+            Toolkit::SatIncrement(GetMoney);
         }
     }
 
@@ -64,7 +65,7 @@ void GamePlayManager::Check() {
                 const int grown = b->m_Number;
                 gaProcessBigNumCount(grown);
                 const int score = MergeRules::MergeScore(grown);
-                m_Score += score;
+                Toolkit::SatIncrement(m_Score, score);
                 ShowScoreTweener(
                     score, b->node()->localPosition() +
                                (m_ContentRoot ? m_ContentRoot->localPosition() : eng::Vec3{}));
@@ -177,7 +178,7 @@ void GamePlayManager::BrickCombine(Brick* brick) {
     AudioManager::Instance()->PlayCombineAudio(m_CombineOneTimes);
     ++m_CombineOneTimes;
     EffectManager::Instance()->PlayEffect(brick->node()->localPosition(), brick->m_Number);
-    ++m_CombineTimes;
+    Toolkit::SatIncrement(m_CombineTimes);
 }
 
 void GamePlayManager::RefreshScore() {
@@ -204,13 +205,13 @@ void GamePlayManager::gaProcessBigNumCount(int num) {
     auto* data = GameDataManager::Instance();
     switch (num) {
         case 2048:
-            ++data->m_process2048;
+            Toolkit::SatIncrement(data->m_process2048);
             break;
         case 4096:
-            ++data->m_process4096;
+            Toolkit::SatIncrement(data->m_process4096);
             break;
         case 8192:
-            ++data->m_process8192;
+            Toolkit::SatIncrement(data->m_process8192);
             break;
         default:
             break;

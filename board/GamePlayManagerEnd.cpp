@@ -7,6 +7,7 @@
 #include "board/GamePlayManager.h"
 #include "board/PlayEvents.h"
 #include "core/GameConstant.h"
+#include "core/Saturate.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
@@ -61,7 +62,7 @@ bool GamePlayManager::checkGameWin() {
 
 void GamePlayManager::ContinueGame() {
     m_DownValue = 0;
-    m_ContinueGame += 1;
+    Toolkit::SatIncrement(m_ContinueGame);
     eng::Current().routines().After(
         0.2f, [this] { ContinueSink(); }, this);
 }

@@ -3,6 +3,7 @@
 #include "board/Brick.h"
 #include "board/GameLevelManger.h"
 #include "board/GamePlayManager.h"
+#include "core/Saturate.h"
 
 namespace play_link {
 
@@ -55,7 +56,7 @@ int GetMoney() {
 }
 
 void AddGetMoney(int n) {
-    if (GamePlayManager* play = Play()) play->GetMoney += n;
+    if (GamePlayManager* play = Play()) Toolkit::SatIncrement(play->GetMoney, n);
 }
 
 void SetLevelUpContent(bool leapfrog) {

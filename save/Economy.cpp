@@ -9,13 +9,13 @@
 // --- coins -----------------------------------------------------------------------------
 
 void GameDataManager::CollectMoney(int getNum) {
-    m_Money += getNum;
-    m_getMoney += getNum;
+    Toolkit::SatIncrement(m_Money, getNum);
+    Toolkit::SatIncrement(m_getMoney, getNum);
 }
 
 void GameDataManager::DoubleMoney() {
     const int n = play_link::GetMoney();
-    m_Money += n;
+    Toolkit::SatIncrement(m_Money, n);
     play_link::AddGetMoney(n);
     play_link::ShowGameOverMoneyAnim();
 }

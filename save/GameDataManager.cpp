@@ -8,6 +8,7 @@
 #include "board/MergeRules.h"
 #include "core/DebugTool.h"
 #include "core/GameConstant.h"
+#include "core/Saturate.h"
 #include "engine/Engine.h"
 #include "engine/Parse.h"
 #include "save/ConfigeManager.h"
@@ -40,6 +41,14 @@ bool IsStoredBoardNumber(int n) {
            (n > GameConstant::BrickMaxValue && n <= MergeRules::kNumberCeiling &&
             (n & (n - 1)) == 0);
 }
+
+// Bounds of stored floats: far beyond any real game (the board is lost long before it has
+// sunk a screen, speeds are a few points a second), yet exact as floats and as ints.
+constexpr float kMaxStoredDepth = 1e6f;
+constexpr float kMaxStoredSpeed = 1e4f;
+constexpr float kMaxStoredSeconds = 1e7f;
+// No level tutorial has nearly as many guided shots.
+constexpr int kMaxCourseSteps = 1000;
 
 // Far more than a board holds above its fail line: a longer stored column is damage, and
 // building it would cost seconds of start-up.
@@ -150,6 +159,26 @@ void GameDataManager::Load() {
     m_CombineValue = m_CombineValueDef;
     m_HitValue = m_HitValueDef;
 
+    // A tampered or damaged store must not take play's arithmetic out of range: depths,
+    // speeds and clocks are held finite and far below what an int can take (they are
+    // turned into pixels and seconds), and the counts and coins play adds to start from
+    // zero at least. Growth beyond the int limit is held at the limit where it happens.
+    const auto hold = [](float& v, float lo, float hi, float def) {
+        v = std::isfinite(v) ? std::clamp(v, lo, hi) : def;
+    };
+    hold(m_DownValue, 0, kMaxStoredDepth, 0);
+    hold(m_DownSpeed, 0, kMaxStoredSpeed, m_DownSpeedDef);
+    hold(m_GamingTime, -kMaxStoredSeconds, kMaxStoredSeconds, 0);
+    hold(m_ItemTimer, 0, StopItemSecond, 0);
+    hold(m_ItemOldSpeed, 0, kMaxStoredSpeed, 0);
+    for (int* count : {&m_Score, &m_MaxScore, &m_Money, &m_getMoney, &m_ContineGame, &m_CoinTime,
+                       &m_GradeTimer, &m_NormalMaxGameTimes, &m_HardMaxGameTimes, &m_process2048,
+                       &m_process4096, &m_process8192, &m_WatchCoinVideoTimes, &m_LevelUnlock,
+                       &m_HardUnlock, &m_LevelCourse, &m_LevelCourseStep, &m_isOpenAchieve})
+        *count = std::max(*count, 0);
+    m_LevelCourseStep = std::min(m_LevelCourseStep, kMaxCourseSteps);
+    m_GameLevel = std::max(m_GameLevel, 1);
+
     // The draw list is not stored; a hard game resumed after a restart must still draw from
     // the hard list, not from whatever the scene set up.
     if (m_GameMode == ::GameMode::Hard) m_ValueList = m_HardMode.drawList;
@@ -254,10 +283,10 @@ void GameDataManager::SaveDataForGameOver(int score, int state) {
     if (ends) {
         if (play_link::ContinueGameTime() == 0) {
             if (m_GameMode == ::GameMode::Hard)
-                ++m_HardMaxGameTimes;
+                Toolkit::SatIncrement(m_HardMaxGameTimes);
             else if (m_GameMode == ::GameMode::Classic)
-                ++m_NormalMaxGameTimes;
-            ++m_GradeTimer;
+                Toolkit::SatIncrement(m_NormalMaxGameTimes);
+            Toolkit::SatIncrement(m_GradeTimer);
         }
     } else {
         continues = play_link::ContinueGameTime();

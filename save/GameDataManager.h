@@ -15,6 +15,7 @@
 
 #include "core/GameMode.h"
 #include "core/MonoSingleton.h"
+#include "core/Saturate.h"
 #include "core/ValuePer.h"
 #include "save/SkinType.h"
 #include "save/StoredValue.h"
@@ -95,11 +96,11 @@ public:
     void GAFirstTouch();
 
     // --- coins -----------------------------------------------------------------------
-    void AddMoney(int value) { m_Money += value; }
+    void AddMoney(int value) { Toolkit::SatIncrement(m_Money, value); }
     void CollectMoney(int getNum);
     void DoubleMoney();
-    void AddWatchCoinVideoTimes() { ++m_WatchCoinVideoTimes; }
-    void addmoney() { m_Money += 3000; }
+    void AddWatchCoinVideoTimes() { Toolkit::SatIncrement(m_WatchCoinVideoTimes); }
+    void addmoney() { Toolkit::SatIncrement(m_Money, 3000); }
 
     // --- modes and levels ------------------------------------------------------------
     void GameModeInit(::GameMode mode);

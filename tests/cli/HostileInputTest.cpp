@@ -72,3 +72,57 @@ TEST(HostileInput, AReplayWithoutItsEndPlaysToItsLastInput) {
 }
 
 }  // namespace
+
+// Stored values at the limits of their kinds neither wrap nor overflow while a game is
+// played on them: they are held in range where they are read and where they grow.
+TEST(HostileInput, StoredValuesAtTheLimitsNeverWrap) {
+    const std::vector<std::string> extremes = {
+        "SCORE=i:2147483647",
+        "MAXSCORE=i:2147483647",
+        "MONEY=i:2147483647",
+        "GETMONEY=i:2147483647",
+        "GRADETIMERNEW=i:2147483647",
+        "NORMALMAXGAMETIMES=i:2147483647",
+        "HARDMAXGAMETIMES=i:2147483647",
+        "C_PROCESS_2048=i:2147483647",
+        "C_PROCESS_4096=i:2147483647",
+        "C_PROCESS_8192=i:2147483647",
+        "WATCHCOINVIDEOTIMES=i:2147483647",
+        "BOOLCONTINUEGAME=i:2147483647",
+        "COINTIME=i:2147483647",
+        "C_ISOPENACHIEVE=i:2147483647",
+        "GAMELEVEL=i:2147483647",
+        "C_HARDUNLOCK=i:2147483647",
+        "LEVELCOURSESTEP=i:2147483647",
+        "DAY=i:2147483647",
+        "BRICKCOUNT=i:2147483647",
+        "0=s:1073741824:1073741824",
+        "1=s:8192:8192",
+        "BRICKNUMDIC=s:2147483647:2147483647:2147483647:2147483647:2147483647:2147483647:"
+        "2147483647:2147483647:2147483647:2147483647:2147483647:2147483647:2147483647",
+        "DOWNSPEED=f:3.4e38",
+        "DOWNVALUE=f:3.4e38",
+        "GAMINGTIME=f:3.4e38",
+        "C_ItemTimer=f:-3.4e38",
+        "C_ItemOldSpeed=f:3.4e38"};
+    for (const char* mode : {"resume", "classic", "hard"}) {
+        SCOPED_TRACE(mode);
+        std::vector<std::string> args = {"--headless", "--prefs", ":memory:", "--pref",
+                                         "COURSE=i:1", "--start", mode,       "--autoplay",
+                                         "--seconds",  "60",      "--state"};
+        for (const auto& e : extremes) {
+            args.push_back("--pref");
+            args.push_back(e);
+        }
+        const auto r = RunPlinkoro(args);
+        ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+        ASSERT_EQ(r.states.size(), 1u);
+        const auto& s = r.states[0];
+        EXPECT_GE(s["score"].get<int64_t>(), 0);
+        EXPECT_GE(s["best"].get<int64_t>(), 0);
+        EXPECT_GE(s["money"].get<int64_t>(), 0);
+        EXPECT_GE(s["getMoney"].get<int64_t>(), 0);
+        for (const auto& [value, count] : s["mergeCounts"].items())
+            EXPECT_GE(count.get<int64_t>(), 0) << value;
+    }
+}
