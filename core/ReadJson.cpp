@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/Json.h"
 
 std::optional<nlohmann::json> ReadJson::Parse(std::string_view name) {
     eng::Engine* engine = eng::Engine::CurrentOrNull();
@@ -14,9 +15,10 @@ std::optional<nlohmann::json> ReadJson::Parse(std::string_view name) {
     path += name;
     std::optional<std::string> text = engine->resources().LoadText(path);
     if (!text) return std::nullopt;
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    nlohmann::json doc = eng::ParseJson(*text);
     if (doc.is_discarded()) {
-        ReportError(name, "not valid JSON");
+        ReportError(name,
+                    "not valid JSON, or nested deeper than " + std::to_string(eng::kMaxJsonDepth));
         return std::nullopt;
     }
     return doc;

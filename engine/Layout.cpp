@@ -9,6 +9,7 @@
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/OpacityGroup.h"
@@ -244,7 +245,7 @@ std::optional<json> Builder::Include(const json& desc) {
         Warn("included layout \"" + path + "\" not found; include ignored");
         return std::nullopt;
     }
-    json inc = json::parse(*text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+    json inc = ParseJson(*text, /*allowComments=*/true);
     if (inc.is_discarded() || !inc.is_object()) {
         Warn("included layout \"" + path + "\" is not a JSON object; include ignored");
         return std::nullopt;
@@ -423,7 +424,7 @@ Node* LoadLayout(Engine& engine, std::string_view resourcePath, Node* parent) {
         log::Error("layout " + path + ": resource not found");
         return nullptr;
     }
-    json desc = json::parse(*text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+    json desc = ParseJson(*text, /*allowComments=*/true);
     if (desc.is_discarded()) {
         log::Error("layout " + path + ": not valid JSON");
         return nullptr;

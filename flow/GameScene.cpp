@@ -15,6 +15,7 @@
 #include "core/JsonFields.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
+#include "engine/Json.h"
 #include "engine/Layout.h"
 #include "engine/Node.h"
 #include "flow/GameManager.h"
@@ -56,7 +57,7 @@ BoardSettings ReadSettings(eng::Engine& engine) {
         DebugTool::Warn("board settings missing; the built-in timings are used");
         return s;
     }
-    auto doc = nlohmann::json::parse(*text, nullptr, false, true);
+    auto doc = eng::ParseJson(*text, /*allowComments=*/true);
     if (doc.is_discarded() || !doc.is_object()) {
         DebugTool::Warn("board settings are not a JSON object; the built-in timings are used");
         return s;

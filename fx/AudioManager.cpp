@@ -5,6 +5,7 @@
 #include "core/DebugTool.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/Json.h"
 #include "engine/Resources.h"
 #include "save/GameDataManager.h"
 
@@ -58,7 +59,7 @@ void AudioManager::LoadClips() {
         DebugTool::Warn("sound table missing: the game is silent");
         return;
     }
-    const auto doc = nlohmann::json::parse(*text, nullptr, false, true);
+    const auto doc = eng::ParseJson(*text, /*allowComments=*/true);
     if (doc.is_discarded() || !doc.is_object()) {
         DebugTool::Warn("sound table is not a JSON object: the game is silent");
         return;

@@ -5,6 +5,7 @@
 
 #include "core/DebugTool.h"
 #include "engine/Engine.h"
+#include "engine/Json.h"
 #include "engine/Resources.h"
 #include "save/GameDataManager.h"
 
@@ -63,7 +64,7 @@ void ConfigeManager::CaptureScreenshot(std::function<void()> callback) {
 
 std::vector<SkinInfo> ConfigeManager::ReadSkinList(std::string_view json) {
     std::vector<SkinInfo> list;
-    const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+    const nlohmann::json doc = eng::ParseJson(json);
     auto data = doc.is_object() ? doc.find("Data") : doc.end();
     if (doc.is_discarded() || !doc.is_object() || data == doc.end() || !data->is_array()) {
         DebugTool::Error("skin list: no \"Data\" array; no skin is configured");

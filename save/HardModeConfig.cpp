@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/DebugTool.h"
+#include "engine/Json.h"
 #include "save/GameDataManager.h"
 #include "save/StoredValue.h"
 
@@ -13,7 +14,7 @@ GameDataManager::HardModeConfig GameDataManager::ReadHardMode(std::string_view j
     auto warn = [](std::string_view what) {
         DebugTool::WarnFormat("hard mode tuning: {0}", {what});
     };
-    const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+    const nlohmann::json doc = eng::ParseJson(json);
     if (doc.is_discarded() || !doc.is_object()) {
         warn("not a JSON object; hard mode plays like classic");
         cfg.drawList = ClassicDrawList();

@@ -6,6 +6,7 @@
 
 #include "core/ReadJson.h"
 #include "engine/Engine.h"
+#include "engine/Json.h"
 #include "tests/support/HeadlessEngine.h"
 
 namespace {
@@ -160,6 +161,33 @@ TEST_F(ReadJsonTest, BadTextIsLoggedAndGivesNone) {
         Write("Broken", text);
         EXPECT_EQ(ReadJson::GetT<TextJson>("Broken"), std::nullopt) << text;
         EXPECT_EQ(warnings.size(), 1u) << text;
+    }
+}
+
+// Nesting deeper than any table of ours is refused before it is parsed: copied, printed or
+// destroyed, such a value would overflow the stack.
+TEST_F(ReadJsonTest, DeepNestingIsRefusedWithoutACrash) {
+    const auto nested = [](int depth, const std::string& inner) {
+        return "{\"Data\":" + std::string(depth, '[') + inner + std::string(depth, ']') + "}";
+    };
+    struct Case {
+        std::string text;
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {nested(1000000, ""), false},
+        {nested(eng::kMaxJsonDepth, ""), false},
+        {nested(eng::kMaxJsonDepth - 2, "{\"Key\":\"[[[[\\\"{{\"}"), true},
+        {"{\"Data\":[{\"Key\":\"" + std::string(100000, '[') + "\"}]}", true},
+    };
+    for (const Case& c : cases) {
+        warnings.clear();
+        Write("Deep", c.text);
+        auto t = ReadJson::GetT<TextJson>("Deep");
+        EXPECT_EQ(t.has_value(), c.read) << c.text.substr(0, 80);
+        if (!c.read) {
+            EXPECT_EQ(warnings.size(), 1u);
+        }
     }
 }
 
