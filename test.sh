@@ -18,3 +18,8 @@ else
 fi
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${JOBS:-$(nproc)}"
+# The fuzz targets, each for a bounded time (PLINKORO_FUZZ_SECONDS, default 10), in a clang
+# build of their own; scripts/fuzz.sh runs them longer.
+if [[ "${1:-}" != "--sanitize" ]]; then
+  scripts/fuzz.sh "${PLINKORO_FUZZ_SECONDS:-10}"
+fi

@@ -394,8 +394,8 @@ Node* Builder::Build(const json& descIn, Node* parent) {
                                          "scale",    "rot",    "size",     "pivot",   "image",
                                          "text",     "button", "group",    "scroll",  "particles",
                                          "children", "styles", "style",    "data",    "import"};
-    for (auto& [key, value] : desc.items()) {
-        (void)value;
+    for (const auto& item : desc.items()) {
+        const std::string& key = item.key();
         if (std::none_of(std::begin(kKnown), std::end(kKnown),
                          [&](const char* k) { return key == k; }))
             Warn(where + ": unknown member \"" + key + "\" ignored");

@@ -10,11 +10,12 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-dejavu-core
 )
-# Only the tests need these: a virtual display for the window test, and the desktop-entry
-# and AppStream validators for the install test. The measuring scripts in tools/ run the
-# game on a virtual display too, and time runs with hyperfine.
+# Only the tests need these: a virtual display for the window test, the desktop-entry and
+# AppStream validators for the install test, and clang and its libFuzzer for the fuzz
+# targets (scripts/fuzz.sh). The measuring scripts in tools/ run the game on a virtual
+# display too, and time runs with hyperfine.
 case "${1:-}" in
-  --test) PACKAGES+=(xvfb xauth desktop-file-utils appstream) ;;
+  --test) PACKAGES+=(xvfb xauth desktop-file-utils appstream clang libclang-rt-dev) ;;
   --measure) PACKAGES+=(xvfb xauth hyperfine) ;;
 esac
 
