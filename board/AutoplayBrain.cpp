@@ -364,7 +364,8 @@ double AutoplayBrain::Value(const Outcome& o, const AutoplayView& view) const {
 AutoplayBrain::Choice AutoplayBrain::Choose(const AutoplayView& view) {
     Choice best;
     best.value = -1e300;
-    int drawTotal = 0;
+    // A sum of weights: an edited table's may pass what an int holds.
+    double drawTotal = 0;
     for (const auto& d : view.draws)
         if (d.Per > 0 && d.Value <= MergeRules::kMaxValue) drawTotal += d.Per;
 

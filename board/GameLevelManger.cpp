@@ -1,6 +1,8 @@
 #include "board/GameLevelManger.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "board/Brick.h"
@@ -99,6 +101,12 @@ void GameLevelManger::initGameLevelData() {
     }
 }
 
+namespace {
+// Far beyond any level of the table (minutes and tens of coins), exact as floats and ints.
+constexpr float kMaxLevelSeconds = 1e7f;
+constexpr int kMaxLevelReward = 1'000'000;
+}  // namespace
+
 void GameLevelManger::RefreshLevelData(int levelNum) {
     if (levelNum <= 0 || levelNum > LevelCount()) return;
     const ShootLevel* row = Row(levelNum);
@@ -126,7 +134,9 @@ void GameLevelManger::RefreshLevelData(int levelNum) {
         });
     }
 
-    m_CurOverTime = row->Time;
+    // An edited table must not put the clock or the reward out of range: the clock is shown
+    // in whole seconds and the reward is added to the coins.
+    m_CurOverTime = std::isfinite(row->Time) ? std::clamp(row->Time, 0.f, kMaxLevelSeconds) : 0.f;
     m_CurMission = static_cast<Missiontype>(row->type);
     m_MissionData.clear();
     if (row->detail.empty()) {
@@ -162,7 +172,7 @@ void GameLevelManger::RefreshLevelData(int levelNum) {
                 break;
         }
     }
-    m_CurReward = row->Reward;
+    m_CurReward = std::clamp(row->Reward, 0, kMaxLevelReward);
     m_courseProcess = GameDataManager::Instance()->LevelCourseStep();
 }
 

@@ -2,6 +2,7 @@
 // never in a run that does not stop.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -124,5 +125,32 @@ TEST(HostileInput, StoredValuesAtTheLimitsNeverWrap) {
         EXPECT_GE(s["getMoney"].get<int64_t>(), 0);
         for (const auto& [value, count] : s["mergeCounts"].items())
             EXPECT_GE(count.get<int64_t>(), 0) << value;
+    }
+}
+
+// A level table edited to the limits (weights whose sum overflows, an endless clock, a
+// reward of every coin there is) plays without overflow; the sanitizer build checks it.
+TEST(HostileInput, ALevelTableAtTheLimitsPlays) {
+    cli_test::TempDir dir;
+    std::filesystem::create_directories(dir / "Json");
+    std::ifstream in(std::string(PLINKORO_SOURCE_DIR) + "/data/Json/Level.json");
+    nlohmann::json table = nlohmann::json::parse(in);
+    for (const char* field : {"N2", "N4", "N8", "N16", "N32", "N64", "N128", "N256", "N512",
+                              "N1024", "N2048", "N4096", "N8192", "Reward", "Speedlevel"})
+        table["Data"][0][field] = 2147483647;
+    table["Data"][0]["Time"] = 3.4e38;
+    table["Data"][1]["Time"] = -3.4e38;
+    table["Data"][1]["Reward"] = -2147483647 - 1;
+    std::ofstream((dir / "Json" / "Level.json").string()) << table.dump();
+    for (const char* level : {"level:1", "level:2"}) {
+        SCOPED_TRACE(level);
+        const auto r = RunPlinkoro(
+            {"--headless", "--prefs", ":memory:", "--data", dir.path().string(), "--pref",
+             "COURSE=i:1", "--pref", "LEVELCOURSE=i:100", "--pref", "C_HARDUNLOCK=i:100", "--pref",
+             "MONEY=i:2147483000", "--start", level, "--autoplay", "--seconds", "120", "--state"});
+        ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+        ASSERT_EQ(r.states.size(), 1u);
+        EXPECT_GE(r.states[0]["money"].get<int64_t>(), 0);
+        EXPECT_EQ(r.states[0]["mode"], 2);
     }
 }
