@@ -11,15 +11,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/GameConstant.h"
+
 namespace MergeRules {
 
 inline constexpr int kColumnCount = 5;
-inline constexpr int kMaxValue = 8192;        // highest regular number
-inline constexpr int kMaxValueScore = 20000;  // score of a merge beyond kMaxValue
-inline constexpr int kBonusMarker = -1;       // left behind by the bonus clear-out
+inline constexpr int kMaxValue = 8192;                          // highest regular number
+inline constexpr int kMaxValueScore = 20000;                    // score of a merge beyond kMaxValue
+inline constexpr int kBonusMarker = GameConstant::BonusMarker;  // left by the bonus clear-out
 // A merge result is held below this so that huge chains cannot overflow; anything above
 // kMaxValue is an over-limit merge anyway.
-inline constexpr int kNumberCeiling = 1 << 30;
+inline constexpr int kNumberCeiling = GameConstant::BrickNumberCeiling;
 // Numbers 2, 4, ... 8192: the merge counters and draw weights have one entry each.
 inline constexpr int kValueCount = 13;
 // Seconds a shot flies before it lands in its slot.

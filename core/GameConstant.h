@@ -13,6 +13,11 @@ struct GameConstant {
     static constexpr float BrickSize = 105;
     // The largest brick number with its own picture and merge counter.
     static constexpr int BrickMaxValue = 8192;
+    // Merges never make a number above this (so that chains cannot overflow); a board
+    // saved just before its clear-out may hold any power of two up to it.
+    static constexpr int BrickNumberCeiling = 1 << 30;
+    // What the bonus clear-out leaves where the over-limit brick was.
+    static constexpr int BonusMarker = -1;
     // Board height of the fail line.
     static constexpr float GameOverHeight = -744;
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "board/MergeRules.h"
 #include "core/DebugTool.h"
 #include "core/GameConstant.h"
 #include "core/Saturate.h"
@@ -38,7 +37,7 @@ eng::PrefStore& Prefs() {
 // merge can make (a draw list still holds only the regular numbers).
 bool IsStoredBoardNumber(int n) {
     return IsStoredBrickNumber(n) ||
-           (n > GameConstant::BrickMaxValue && n <= MergeRules::kNumberCeiling &&
+           (n > GameConstant::BrickMaxValue && n <= GameConstant::BrickNumberCeiling &&
             (n & (n - 1)) == 0);
 }
 
