@@ -86,7 +86,7 @@ TEST_F(RestoreTest, StoredGameValuesComeBack) {
 TEST_F(RestoreTest, ABrickBeyondTheHighestComesBackAndClearsTheBoard) {
     StoreBoard({{0, {16384, 4}}, {1, {64, 8}}, {3, {2}}});
     EXPECT_EQ(Board(), (Columns{{0, {16384, 4}}, {1, {64, 8}}, {2, {}}, {3, {2}}, {4, {}}}));
-    play().GameStartForWait();
+    ResumeStoredGame();
     Shoot(4, 32);
     Frames(120);
     int left = 0;
