@@ -150,7 +150,7 @@ void GamePlayManager::Check() {
     } else {
         GiveMoney();
         // Each settled shot is a save point, so a crash or a kill loses at most one shot.
-        data->SaveDataForAppPause(m_Score);
+        data->SaveDataForShot(m_Score);
         m_State = GameState::Handle;
     }
     openAchievement(num);

@@ -36,9 +36,8 @@ eng::PrefStore& Prefs() {
 // its clear-out, and a save then stores it: a stored board reads back every power of two a
 // merge can make (a draw list still holds only the regular numbers).
 bool IsStoredBoardNumber(int n) {
-    return IsStoredBrickNumber(n) ||
-           (n > GameConstant::BrickMaxValue && n <= GameConstant::BrickNumberCeiling &&
-            (n & (n - 1)) == 0);
+    return IsStoredBrickNumber(n) || (n > GameConstant::BrickMaxValue &&
+                                      n <= GameConstant::BrickNumberCeiling && (n & (n - 1)) == 0);
 }
 
 // Bounds of stored floats: far beyond any real game (the board is lost long before it has
@@ -275,6 +274,10 @@ void GameDataManager::refreshDataEveryday() {
 // --- save ------------------------------------------------------------------------------
 
 void GameDataManager::SaveDataForGameOver(int score, int state) {
+    Save(score, state, true);
+}
+
+void GameDataManager::Save(int score, int state, bool weighBest) {
     eng::PrefStore& p = Prefs();
     const bool ends = state != 0;
     int continues = 0;
@@ -293,7 +296,7 @@ void GameDataManager::SaveDataForGameOver(int score, int state) {
     }
     m_ContineGame = continues;
     m_Score = scoreToStore;
-    m_MaxScore = std::max(score, m_MaxScore);
+    if (weighBest) m_MaxScore = std::max(score, m_MaxScore);
     refreshDataEveryday();
     for (const StoredValue* v : Stored(StoredValue::Saved::EverySave)) WriteStored(*v);
     p.SetString(kUseSkin, skin_type::Name(m_UseSkinType));

@@ -35,6 +35,10 @@ public:
     // state 0 keeps the game in progress (the board is stored); any other value ends it.
     void SaveDataForGameOver(int score, int state);
     void SaveDataForAppPause(int score) { SaveDataForGameOver(score, 0); }
+    // The game to be resumed after a settled shot, so a kill loses at most that shot. The
+    // best score is left to the end of the game and to an app pause, as without it: a game
+    // given up through the pause menu does not raise the best.
+    void SaveDataForShot(int score) { Save(score, 0, false); }
     void saveGamingMap(bool clear);
     void saveGamingMergeNum(bool clear);
 
@@ -187,6 +191,7 @@ public:
     static const std::vector<StoredValue>& StoredValues();
 
 private:
+    void Save(int score, int state, bool weighBest);
     // The table's values that are saved `when`.
     static std::vector<const StoredValue*> Stored(StoredValue::Saved when);
     void ReadStored(const StoredValue& v);
