@@ -21,10 +21,15 @@ public:
     // never focused.
     int focusOrder() const { return focusOrder_; }
     void SetFocusOrder(int order) { focusOrder_ = order; }
+    // The panel's way back: Escape and the pad's B press it while its panel is the top one
+    // (a dialog's close, a list's back).
+    bool back() const { return back_; }
+    void SetBack(bool on) { back_ = on; }
 
 private:
     bool interactable_ = true;
     int focusOrder_ = 0;
+    bool back_ = false;
     std::function<void()> onClick_;
 };
 

@@ -148,6 +148,19 @@ void FocusNavigator::Step(Input& input) {
             }
             return n;
         };
+        if (panel_ && input.backPressed()) {
+            // The top panel's back button, if it has one that could be clicked; otherwise
+            // back is left to the game (pausing, or a panel's own answer).
+            for (Node* n : order) {
+                auto* b = n->GetComponent<Button>();
+                if (!b->back()) continue;
+                take({Key::Escape, Key::PadB});
+                b->Click();
+                if (focused_ && !StillFocusable(focused_)) focused_ = nullptr;
+                UpdateRing();
+                return;
+            }
+        }
         int step = take({Key::Tab}) - take({Key::BackTab});
         if (panel_) {
             step += take({Key::Down, Key::Right, Key::PadDown, Key::PadRight});

@@ -14,7 +14,8 @@
 // focused button while the focus shows. A press of the pointer, or aiming with a key, hides
 // the focus. While the player uses the keys (a key came after the last pointer press), a
 // panel that opens gets the focus on its first button at once. Keys used here are consumed: the
-// game does not see them as aiming or shooting.
+// game does not see them as aiming or shooting. Escape and the pad's B press the top
+// panel's back button (one marked "back" in its layout) when it has one.
 //
 // The focus shows as a ring drawn around the button: a node of plain rectangles kept on top
 // of the scene, so every backend draws it. It is made the first time it shows.

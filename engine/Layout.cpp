@@ -332,6 +332,7 @@ void Builder::Widgets(const json& desc, Node& n, const std::string& where) {
         auto* b = n.AddComponent<Button>();
         if (auto i = Bool(*s, "interactable", where + " button")) b->SetInteractable(*i);
         if (auto f = Number(*s, "focus", where + " button")) b->SetFocusOrder(int(std::lround(*f)));
+        if (auto bk = Bool(*s, "back", where + " button")) b->SetBack(*bk);
     }
     if (const json* s = Section(desc, "group", where)) {
         auto* g = n.AddComponent<OpacityGroup>();

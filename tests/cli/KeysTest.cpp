@@ -120,6 +120,43 @@ TEST(Keys, ALevelTutorialsGuidedShotIsTakenWithTheShootKey) {
     for (int c : {0, 1, 3, 4}) EXPECT_EQ(Height(r.states[1], c), Height(r.states[0], c)) << c;
 }
 
+TEST(Keys, EscapeTakesThePanelsWayBack) {
+    // From home, each case opens a panel with a click and goes back with Escape or the pad's B.
+    struct Case {
+        const char* open;
+        const char* back;
+        json shown;
+    };
+    const Case cases[] = {
+        {"click CoinButton", "key Escape", {"Home", "Purchase"}},
+        {"click LevelButton", "key PadB", {"LevelSelect"}},
+        {"click Gear\nclick CoinButton", "key Escape", {"Home", "Purchase"}},
+    };
+    for (const Case& c : cases) {
+        const auto r = RunPlinkoro(
+            {"--headless", "--prefs", ":memory:", "--pref", "COURSE=i:1", "--script", "-"},
+            std::string("wait 4\n") + c.open + "\nwait 1\nstate\n" + c.back + "\nwait 1\nstate\n");
+        ASSERT_EQ(r.status, 0) << c.open << r.err;
+        ASSERT_EQ(r.states.size(), 2u);
+        EXPECT_EQ(r.states[0]["panels"], c.shown) << c.open;
+        EXPECT_EQ(r.states[1]["panels"], json::array({"Home"})) << c.open;
+    }
+    // A lost game: Escape declines the continue offer, then goes home from the result.
+    std::string script = "until StartWait 30\n";
+    for (int i = 0; i < 44; ++i)
+        script += "key " + std::to_string(i * 3 % 5 + 1) +
+                  "\nkey Enter\nuntil Handle|ContinueWait|GameOver 30\n";
+    script +=
+        "wait 1\nstate\nkey Escape\nuntil GameOver 30\nwait 2\nstate\nkey Escape\nwait 2\nstate\n";
+    const auto r = RunPlinkoro(Args({"--pref", "COURSE=i:1"}), script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 3u);
+    EXPECT_EQ(r.states[0]["panels"], json::array({"Continue"}));
+    EXPECT_EQ(r.states[1]["panels"], json::array({"GameOver"}));
+    EXPECT_EQ(r.states[2]["panels"], json::array({"Home"}));
+    EXPECT_EQ(r.states[2]["state"], "None");
+}
+
 TEST(Keys, AnUnknownKeyIsABadLine) {
     const auto r = RunPlinkoro(Args(), "frames 1\nkey F13\n");
     EXPECT_EQ(r.status, 3);
