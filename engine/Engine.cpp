@@ -115,7 +115,9 @@ struct Engine::PointerTarget {
 };
 
 Engine::Engine(std::unique_ptr<Backend> backend, EngineConfig config)
-    : backend_(std::move(backend)), random_(config.seed) {
+    : backend_(std::move(backend)),
+      random_(config.seed),
+      effectsRandom_(config.seed ^ 0x9e3779b97f4a7c15ull) {
     if (!backend_) {
         log::Error("Engine: no backend given; running headless");
         backend_ = std::make_unique<HeadlessBackend>();

@@ -77,6 +77,9 @@ public:
     Platform& platform() { return *platform_; }
     AudioDevice& audio() { return backend_->audio(); }
     Random& random() { return random_; }
+    // Randomness of looks only (particles, shakes): seeded from the same seed, but its own
+    // sequence, so an effect never changes what the game draws next.
+    Random& effectsRandom() { return effectsRandom_; }
     Backend& backend() { return *backend_; }
     const FrameTime& time() const { return time_; }
 
@@ -128,6 +131,7 @@ private:
     Input input_;
     Resources resources_;
     Random random_;
+    Random effectsRandom_;
     FrameTime time_;
     int targetFps_ = 60;
     bool quit_ = false;

@@ -351,14 +351,15 @@ void Builder::Widgets(const json& desc, Node& n, const std::string& where) {
     if (const json* s = Section(desc, "particles", where)) {
         auto* p = n.AddComponent<ParticleEffect>();
         const std::string w = where + " particles";
-        if (auto d = Number(*s, "duration", w)) {
-            if (*d >= 0)
-                p->SetDuration(*d);
+        ParticleEmitter e =
+            ReadParticleEmitter(*s, [&](const std::string& m) { Warn(w + ": " + m); });
+        if (!e.sprite.empty()) {
+            if (SpritePtr sp = engine_.resources().LoadSprite(e.sprite))
+                p->SetSprite(std::move(sp));
             else
-                Warn(w + ": negative duration ignored");
+                Warn(w + ": sprite \"" + e.sprite + "\" not found; particles are plain squares");
         }
-        if (auto l = Bool(*s, "loop", w)) p->SetLoop(*l);
-        if (auto c = ColorOf(*s, "color", w)) p->SetStartColor(*c);
+        p->SetEmitter(std::move(e));
     }
 }
 

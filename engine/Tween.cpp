@@ -129,7 +129,7 @@ struct TweenManager::Impl {
     }
 
     Random& Rng() {
-        if (Engine* e = Engine::CurrentOrNull()) return e->random();
+        if (Engine* e = Engine::CurrentOrNull()) return e->effectsRandom();
         return fallbackRandom;
     }
 

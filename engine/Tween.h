@@ -96,7 +96,8 @@ public:
     // Shakes the local position around where it was when the shake starts, and puts it back
     // at the end. vibrato: moves per second; randomness: 0..180 degrees of direction change;
     // fadeOut: the strength falls to 0 over the duration. Its ease is Linear unless set; the
-    // directions come from the engine's random source, so a seeded run repeats its shakes.
+    // directions come from the engine's effects random source, so a seeded run repeats its
+    // shakes and the game's own draws are left alone.
     TweenRef ShakePosition(Node* n, float duration, Vec3 strength, int vibrato = 10,
                            float randomness = 90, bool fadeOut = true);
 

@@ -10,6 +10,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/ParticleEffect.h"
 #include "save/ConfigeManager.h"
 #include "save/GameDataManager.h"
 #include "screens/GameUIManager.h"
@@ -40,6 +41,12 @@ void ReskinScene(eng::Node& n) {
             name.remove_prefix(slash + 1);
         if (name.empty()) continue;
         if (eng::SpritePtr sp = config->GetSpriteByName(name)) img->SetSprite(std::move(sp));
+    }
+    if (auto* fx = n.GetComponent<eng::ParticleEffect>(); fx && fx->sprite()) {
+        std::string_view name = fx->sprite()->name();
+        if (auto slash = name.rfind('/'); slash != std::string_view::npos)
+            name.remove_prefix(slash + 1);
+        if (eng::SpritePtr sp = config->GetSpriteByName(name)) fx->SetSprite(std::move(sp));
     }
     for (const auto& child : n.children()) ReskinScene(*child);
 }

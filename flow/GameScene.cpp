@@ -107,8 +107,7 @@ Handles Create(eng::Engine& engine) {
     auto* play = Attach<GamePlayManager>(h.main);
     Attach<GameUIManager>(h.main);
     Attach<AudioManager>(h.main);
-    Attach<EffectManager>(h.main);
-    Attach<ShakeManager>(h.main);
+    auto* effects = Attach<EffectManager>(h.main);
     Attach<MoneyAnimManager>(h.main);
     Attach<GAEvent>(h.main);
 
@@ -118,6 +117,9 @@ Handles Create(eng::Engine& engine) {
         h.board = scene.CreateNode("m_Content");
     }
     const BoardSettings settings = ReadSettings(engine);
+    // The board shakes, not the screen: the background and the top bar stay still.
+    eng::Node* anchor = Need(h.board, "BoardAnchor");
+    Attach<ShakeManager>(anchor ? anchor : h.main);
 
     if (auto* factory = Attach<BricksFactoryManager>(Need(h.board, "Bricks"))) {
         factory->m_brick = Need(h.board, "BrickTemplate");
@@ -144,6 +146,12 @@ Handles Create(eng::Engine& engine) {
     // The interface over the board: every panel and the screen-wide widgets.
     eng::Node* ui = scene.CreateNode("UI");
     if (auto* screens = GameUIManager::Instance()) screens->BuildPanels(ui);
+    // Over every panel: the fireworks of a won level still show as its result opens.
+    if (eng::Node* fx = eng::LoadLayout(engine, EffectManager::kLayout, nullptr))
+        effects->Bind(Need(h.board, "Effects"), fx->Find("Burst"), fx->Find("Fireworks"),
+                      fx->Find("Heart"));
+    else
+        DebugTool::Warn("effects layout missing: merges, best scores and continues show no effect");
     ApplyPulse(play->m_TextTweener, settings.hitText);
     ApplyPulse(play->m_LevelUpTweenr, settings.levelUpText);
     return h;

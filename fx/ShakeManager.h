@@ -1,11 +1,27 @@
 #pragma once
-// STAND-IN for the shake service until the effects are built: shakes are only counted.
+// Shakes the board after a pass that merged bricks, and makes the phone buzz when the
+// player allows it (the vibration switch on the home panel). The node that carries this
+// service is the view that shakes; its strength and length come with its layout:
+//   "data": {"shake": {"time": 0.25, "strength": [9, 9]}}
 #include "core/MonoSingleton.h"
+#include "engine/Math.h"
+#include "engine/Tween.h"
 
 class ShakeManager : public Toolkit::MonoSingleton<ShakeManager> {
 public:
-    void DoShake() { ++m_Shakes; }
+    void Awake() override;
+
+    void DoShake();
+    void ScreenShake();
+    void PhoneShake();
+
+    float m_ShakeTime = 0;
+    eng::Vec3 m_ShakeValue{};
+    eng::Vec3 m_DefPos{};
 
     // How many shakes were asked for.
     int m_Shakes = 0;
+
+private:
+    eng::TweenRef m_Running;
 };

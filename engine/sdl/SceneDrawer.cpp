@@ -14,7 +14,6 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/OpacityGroup.h"
-#include "engine/ParticleEffect.h"
 #include "engine/Scene.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
@@ -87,29 +86,6 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
 
-SDL_Texture* MakeDot(SDL_Renderer* r, bool software) {
-    constexpr int kSize = 32;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return nullptr;
-    SDL_LockSurface(s);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const float dx = x + 0.5f - kSize / 2.0f, dy = y + 0.5f - kSize / 2.0f;
-            const float d = std::sqrt(dx * dx + dy * dy) / (kSize / 2.0f);
-            const float a = std::clamp((1 - d) * 2.5f, 0.0f, 1.0f);
-            auto* px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + x;
-            *px = SDL_MapRGBA(s->format, 255, 255, 255, Channel(a * a));
-        }
-    SDL_UnlockSurface(s);
-    SDL_Texture* t = software ? compose::MakeTexture(r, s) : SDL_CreateTextureFromSurface(r, s);
-    SDL_FreeSurface(s);
-    if (t) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    }
-    return t;
-}
-
 bool IsOpaque(SDL_Surface* s) {
     // ARGB8888: alpha is the top byte of every pixel.
     SDL_LockSurface(s);
@@ -177,7 +153,6 @@ SceneDrawer::SceneDrawer(SDL_Renderer* renderer, std::filesystem::path fontNote)
     SDL_RendererInfo info;
     software_ =
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    dot_ = MakeDot(renderer, software_);
     // A text dropped from the cache takes its prepared copies with it: a new text may come
     // at the same address.
     texts_.SetOnDrop([registry = registry_.get()](SDL_Texture* t) { registry->DropScaled(t); });
@@ -203,7 +178,6 @@ SceneDrawer::~SceneDrawer() {
         }
     }
     registry_->slots.clear();
-    if (dot_) SDL_DestroyTexture(dot_);
     if (own_) SDL_FreeSurface(own_);
 }
 
@@ -619,8 +593,6 @@ void SceneDrawer::DrawNode(Node& n, const Affine& p, float alpha) {
             DrawImage(n, *img, m, alpha);
         else if (auto* txt = dynamic_cast<const Text*>(cp))
             DrawText(n, *txt, m, alpha);
-        else if (auto* fx = dynamic_cast<const ParticleEffect*>(cp))
-            DrawParticles(*fx, m, alpha);
     }
     if (clips) PushClip(m, n.LocalRect());
     // A scroll view scrolled or sized to nothing shows none of its content.
@@ -664,43 +636,6 @@ void SceneDrawer::DrawText(const Node& n, const Text& t, const Affine& m, float 
     // Texts are drawn at the size they were rendered at, white glyphs tinted on the fly (one
     // multiply a channel, cheaper than the memory a tinted copy of every text would take).
     DrawQuad(e->texture, m, Rect{bx, by, bw, bh}, t.color(), alpha, false, false);
-}
-
-void SceneDrawer::DrawParticles(const ParticleEffect& p, const Affine& m, float alpha) {
-    if (!p.isPlaying() || !dot_) return;
-    const float duration = p.duration() > 0 ? p.duration() : 1;
-    float t = p.elapsed() / duration;
-    t = p.loop() ? t - std::floor(t) : std::clamp(t, 0.0f, 1.0f);
-    const Color col = p.startColor();
-    const float fade = std::pow(1 - t, 1.4f);
-    const float a = col.a * alpha * fade;
-    if (!(a > 0)) return;
-    const SDL_FPoint c = ToScreen(m, 0, 0);
-    const float worldScale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
-    const float k = worldScale * box_.scale;
-    const float spread = 1 - (1 - t) * (1 - t);  // fast out, slowing down
-    Command dot;
-    dot.texture = dot_;
-    dot.clip = clips_.back();
-    dot.color = {Channel(col.r), Channel(col.g), Channel(col.b), 255};
-    // A flash at the centre first, then a ring of sparks flying out.
-    if (t < 0.3f) {
-        const float size = 70 * k * (0.6f + t);
-        dot.color.a = Channel(col.a * alpha * (1 - t / 0.3f) * 0.7f);
-        dot.dst = {c.x - size / 2, c.y - size / 2, size, size};
-        Emit(dot);
-    }
-    dot.color.a = Channel(a);
-    constexpr int kSparks = 12;
-    const float radius = (10 + 100 * spread) * k;
-    const float size = 18 * (1 - 0.55f * t) * k;
-    for (int i = 0; i < kSparks; ++i) {
-        const float ang = (i + 0.5f * (i % 2)) * 2 * kPi / kSparks;
-        const float rr = radius * (i % 2 ? 0.75f : 1.0f);
-        dot.dst = {c.x + std::cos(ang) * rr - size / 2, c.y + std::sin(ang) * rr - size / 2, size,
-                   size};
-        Emit(dot);
-    }
 }
 
 namespace {

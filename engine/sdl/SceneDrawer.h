@@ -30,7 +30,6 @@ class Scene;
 class Sprite;
 class Image;
 class Text;
-class ParticleEffect;
 }  // namespace eng
 
 namespace eng::sdl {
@@ -126,7 +125,6 @@ private:
     void DrawNode(Node& n, const Affine& parent, float alpha);
     void DrawImage(const Node& n, const Image& img, const Affine& m, float alpha);
     void DrawText(const Node& n, const Text& t, const Affine& m, float alpha);
-    void DrawParticles(const ParticleEffect& p, const Affine& m, float alpha);
     // Draws `tex` over the local rectangle `r` mapped by `m`. `opaque` pictures at full
     // opacity are copied without blending; `prescale` lets the software renderer keep a
     // copy at the drawn size.
@@ -156,7 +154,6 @@ private:
     SDL_Renderer* renderer_;
     TextCache texts_;
     std::shared_ptr<Registry> registry_;
-    SDL_Texture* dot_ = nullptr;  // soft disc for particle bursts
     Letterbox box_;
     Vec2 design_{640, 1136};
     uint64_t now_ = 0, lastSweep_ = 0;

@@ -179,7 +179,10 @@ TEST_F(Ending, TheWinTestComesFirst) {
     EXPECT_EQ(moments().Count(test_support::Moment::LevelWon), 1);
     EXPECT_EQ(Played(audio().m_Win), 1);
     EXPECT_EQ(effects().m_Fireworks, 1);
-    Seconds(1);
+    // The result waits for the fireworks to end.
+    Seconds(EffectManager::kFireworksSeconds - 0.5f);
+    EXPECT_FALSE(ui().IsUIState(EUIWindow::GameOver));
+    Seconds(1.5f);
     EXPECT_FALSE(ui().IsUIState(EUIWindow::WinLose));
     EXPECT_TRUE(ui().IsUIState(EUIWindow::GameOver));
     // Won stays won: nothing more runs in the frames after.

@@ -242,7 +242,12 @@ TEST_F(Frame, AStillSceneIsDrawnAsUnchanged) {
 
     // A playing effect changes every frame until it ends by itself.
     auto* fx = n->AddComponent<eng::ParticleEffect>();
-    fx->SetDuration(0.2f);
+    eng::ParticleEmitter e;
+    e.duration = 0.1f;
+    e.bursts = {{0, 3}};
+    e.lifetime = {0.2f, 0.2f};
+    e.speed = {100, 100};
+    fx->SetEmitter(e);
     fx->Play();
     const uint64_t before = engine->changedFrames();
     for (int i = 0; i < 12; ++i) engine->Step();

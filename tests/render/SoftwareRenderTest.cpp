@@ -225,19 +225,38 @@ TEST_F(SoftwareRender, HighResolutionOutputScalesTheCanvas) {
     EXPECT_TRUE(Near(ToRgba(r.PixelAt(x, y)), png.At(png.w / 2, png.h / 2 - 60), 10));
 }
 
-TEST_F(SoftwareRender, ParticleBurstShowsOnlyWhilePlaying) {
+TEST_F(SoftwareRender, ABurstInFlightIsDrawnAndGoneAfterItsLifetime) {
     Background(Color::black());
     eng::Node* n = scene().CreateNode("Burst");
     auto* fx = n->AddComponent<eng::ParticleEffect>();
-    fx->SetStartColor({1, 1, 0, 1});
+    eng::ParticleEmitter e;
+    e.duration = 0.1f;
+    e.bursts = {{0, 1}};
+    e.lifetime = {0.5f, 0.5f};
+    e.size = {120, 120};
+    e.speed = {30, 30};
+    e.angle = 0;
+    e.spread = 0;
+    e.playOnAwake = false;
+    e.startColor = {1, 1, 0, 1};
+    fx->SetEmitter(e);
     eng::sdl::SoftwareRenderer r(640, 1136);
     r.Draw(scene());
     EXPECT_TRUE(Near(At(r, 0, 0), {0, 0, 0, 255}, 1));
-    fx->Play();
+    fx->Play();  // the burst due at the start comes out at once
     r.Draw(scene());
-    const Rgba lit = At(r, 0, 0);
-    EXPECT_GT(lit.r, 100);
+    Rgba lit = At(r, 0, 0);
+    EXPECT_GT(lit.r, 200);
     EXPECT_LT(lit.b, 10);
+    fx->Update(0.3f);  // in flight: it has moved 9 to the right
+    r.Draw(scene());
+    EXPECT_GT(At(r, 60, 0).r, 200);
+    EXPECT_TRUE(Near(At(r, -56, 0), {0, 0, 0, 255}, 1));
+    fx->Update(0.3f);  // past its lifetime
+    EXPECT_FALSE(fx->isPlaying());
+    r.Draw(scene());
+    EXPECT_TRUE(Near(At(r, 0, 0), {0, 0, 0, 255}, 1));
+    fx->Play();
     fx->Stop();
     r.Draw(scene());
     EXPECT_TRUE(Near(At(r, 0, 0), {0, 0, 0, 255}, 1));
