@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "engine/Compat.h"
 #include "engine/Parse.h"
 
 namespace app {
@@ -91,7 +92,7 @@ std::string FormatPrefSetting(const PrefSetting& p) {
         case PrefSetting::Kind::Float: {
             // Shortest text that reads back as the same float.
             char buf[64];
-            auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, p.floatValue);
+            auto [ptr, ec] = eng::compat::to_chars(buf, buf + sizeof buf, p.floatValue);
             (void)ec;
             return p.key + "=f:" + std::string(buf, ptr);
         }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/Compat.h"
+
 namespace app {
 namespace {
 
@@ -13,7 +15,7 @@ constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz012
 
 std::string FloatText(float f) {
     char buf[64];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, f);
+    auto [p, ec] = eng::compat::to_chars(buf, buf + sizeof buf, f);
     (void)ec;
     return std::string(buf, p);
 }

@@ -9,6 +9,7 @@
 #include "board/MergeRules.h"
 #include "board/MoneyManager.h"
 #include "board/Next.h"
+#include "engine/Compat.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "flow/GameManager.h"
@@ -46,8 +47,8 @@ public:
             return;
         }
         char buf[64];
-        auto r = single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v))
-                        : std::to_chars(buf, buf + sizeof buf, v);
+        auto r = single ? eng::compat::to_chars(buf, buf + sizeof buf, static_cast<float>(v))
+                        : eng::compat::to_chars(buf, buf + sizeof buf, v);
         s_.append(buf, r.ptr);
     }
     void Bool(bool b) {

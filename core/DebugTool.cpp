@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/Compat.h"
 #include "engine/Log.h"
 
 void FormatArg::AppendTo(std::string& out) const {
@@ -15,10 +16,10 @@ void FormatArg::AppendTo(std::string& out) const {
             r = std::to_chars(buf, buf + sizeof buf, u_);
             break;
         case Kind::Float:
-            r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(d_));
+            r = eng::compat::to_chars(buf, buf + sizeof buf, static_cast<float>(d_));
             break;
         case Kind::Double:
-            r = std::to_chars(buf, buf + sizeof buf, d_);
+            r = eng::compat::to_chars(buf, buf + sizeof buf, d_);
             break;
         case Kind::Bool:
             out += i_ ? "True" : "False";

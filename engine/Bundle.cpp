@@ -395,6 +395,18 @@ void BundleLoader::Enqueue(Job job) {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(job));
     }
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser page without threads: the job runs here, and its result still arrives
+    // through the queue on a later frame, as from the worker.
+    Job now;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        now = std::move(jobs_.back());
+        jobs_.pop_back();
+    }
+    now();
+    return;
+#endif
     if (!worker_.joinable()) worker_ = std::thread([this] { WorkerLoop(); });
     wake_.notify_one();
 }

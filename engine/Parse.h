@@ -7,6 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/Compat.h"
 #include "engine/Math.h"
 
 namespace eng {
@@ -22,7 +23,7 @@ std::optional<T> ParseNumber(std::string_view s) {
     }
     T v{};
     const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, v);
+    auto [p, ec] = compat::from_chars(s.data(), end, v);
     if (ec != std::errc() || p != end) return std::nullopt;
     if constexpr (std::is_floating_point_v<T>) {
         if (!std::isfinite(v)) return std::nullopt;

@@ -86,6 +86,11 @@ public:
             log::Warn("platform: refusing to open URL " + url.substr(0, url.find('\0')));
             return;
         }
+#ifdef __EMSCRIPTEN__
+        // No programs to start in a browser page: the web platform opens links itself.
+        log::Warn("platform: no program can open " + url + " here");
+        return;
+#else
         std::string prog = opener_;
         std::string arg = url;
         char* argv[] = {prog.data(), arg.data(), nullptr};
@@ -102,6 +107,7 @@ public:
             while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
         }).detach();
+#endif
     }
 
     void Share(const std::string& text, const std::string& picturePath) override {

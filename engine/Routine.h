@@ -15,7 +15,7 @@
 //
 // Write routines as member functions or free functions taking their inputs by value: a
 // coroutine made from a temporary lambda with captures outlives its captures.
-#include <coroutine>
+#include "engine/Compat.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,7 +32,7 @@ struct WaitEndOfFrame {};
 class Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = compat::coro::coroutine_handle<promise_type>;
 
     enum class Wake { Now, Seconds, NextFrame, EndOfFrame };
     struct promise_type {
@@ -40,20 +40,20 @@ public:
         double wakeTime = 0;  // engine time to resume at, for Seconds
         float waitSeconds = 0;
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        compat::coro::suspend_always initial_suspend() noexcept { return {}; }
+        compat::coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
-        std::suspend_always await_transform(WaitSeconds w) {
+        compat::coro::suspend_always await_transform(WaitSeconds w) {
             wake = Wake::Seconds;
             waitSeconds = w.seconds;
             return {};
         }
-        std::suspend_always await_transform(WaitFrame) {
+        compat::coro::suspend_always await_transform(WaitFrame) {
             wake = Wake::NextFrame;
             return {};
         }
-        std::suspend_always await_transform(WaitEndOfFrame) {
+        compat::coro::suspend_always await_transform(WaitEndOfFrame) {
             wake = Wake::EndOfFrame;
             return {};
         }
