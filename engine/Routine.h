@@ -15,11 +15,12 @@
 //
 // Write routines as member functions or free functions taking their inputs by value: a
 // coroutine made from a temporary lambda with captures outlives its captures.
-#include "engine/Compat.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "engine/Compat.h"
 
 namespace eng {
 
