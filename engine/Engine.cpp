@@ -137,10 +137,14 @@ Engine::Engine(std::unique_ptr<Backend> backend, EngineConfig config)
     tweens_ = std::make_unique<TweenManager>();
     routines_ = std::make_unique<RoutineRunner>(&time_.time);
 
-    std::string prefsPath = config.prefsPath;
-    if (prefsPath.empty()) prefsPath = (DefaultDataDir() / "prefs.sqlite3").string();
-    prefs_ = OpenSqlitePrefs(prefsPath);
-    if (!prefs_) prefs_ = OpenSqlitePrefs(":memory:");
+    if (config.prefs) {
+        prefs_ = std::move(config.prefs);
+    } else {
+        std::string prefsPath = config.prefsPath;
+        if (prefsPath.empty()) prefsPath = (DefaultDataDir() / "prefs.sqlite3").string();
+        prefs_ = OpenSqlitePrefs(prefsPath);
+        if (!prefs_) prefs_ = OpenSqlitePrefs(":memory:");
+    }
 
     platform_ = std::move(config.platform);
     // The recording platform picks its own temporary folder and removes it when it goes.

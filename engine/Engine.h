@@ -43,6 +43,8 @@ struct EngineConfig {
     uint64_t seed = 1;
     // ":memory:" for a store that lives in memory only; empty = the player's data folder.
     std::string prefsPath = ":memory:";
+    // A store of the caller's own (a browser page's); null opens the SQLite store above.
+    std::unique_ptr<PrefStore> prefs;
     // Searched in order; empty = the shipped data folder, then the generated assets.
     std::vector<std::filesystem::path> resourceRoots;
     // Null = a recording platform (tests); the program passes the desktop platform.
