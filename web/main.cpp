@@ -17,13 +17,18 @@
 #include "app/GameHooks.h"
 #include "app/StateLine.h"
 #include "board/Autoplayer.h"
+#include "board/Brick.h"
+#include "board/GamePlayManager.h"
 #include "engine/Engine.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/web/WebBackend.h"
 #include "engine/web/WebCalls.h"
 #include "engine/web/WebPlatform.h"
 #include "engine/web/WebPrefs.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -52,6 +57,7 @@ struct Run {
     int lastState = -1;
     double stateSince = 0;
     double nextFrameAt = -1;
+    double lastDrawn = -1e9;
     std::string lastLine;
 };
 
@@ -114,10 +120,19 @@ void Tick() {
     Run& r = *g_run;
     if (r.stopped) return;
     if (r.opt.headless) {
+        // Hundreds of frames a tick: only about one a tick is drawn.
         const double start = emscripten_get_now();
-        while (emscripten_get_now() - start < kBudgetMs) {
-            if (MustStop(r)) return Finish(r);
+        double now = start;
+        while (now - start < kBudgetMs) {
+            if (MustStop(r)) {
+                r.backend->SetDrawing(true);
+                return Finish(r);
+            }
+            const bool draw = now - r.lastDrawn >= kBudgetMs;
+            r.backend->SetDrawing(draw);
+            if (draw) r.lastDrawn = now;
             StepOne(r, 1.0f / kFps);
+            now = emscripten_get_now();
         }
         return;
     }
@@ -158,6 +173,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE float plk_web_column_x(int column) {
 extern "C" EMSCRIPTEN_KEEPALIVE float plk_web_column_y(int column) {
     if (!g_run || !g_run->engine) return 0;
     return g_run->engine->scene().ScreenToViewport(Autoplayer::ColumnScreenPoint(column)).y;
+}
+
+// For the page's tests: every brick on the board, with where its centre is on the screen
+// (viewport x, y) and the picture and colour it is drawn with.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* plk_web_bricks() {
+    static std::string out;
+    nlohmann::json all = nlohmann::json::array();
+    if (g_run && g_run->engine && GamePlayManager::HasInstance()) {
+        const eng::Scene& scene = g_run->engine->scene();
+        for (const auto& [column, list] : GamePlayManager::Instance()->BricksDic()) {
+            for (const Brick* b : list) {
+                if (!b || !b->node()) continue;
+                const eng::Vec3 w = b->node()->worldPosition();
+                const eng::Vec2 v = scene.ScreenToViewport(scene.WorldToScreen({w.x, w.y}));
+                nlohmann::json j = {{"column", column},
+                                    {"index", b->m_Index},
+                                    {"value", b->m_Number},
+                                    {"vx", v.x},
+                                    {"vy", v.y}};
+                if (b->m_Image && b->m_Image->sprite()) {
+                    j["sprite"] = b->m_Image->sprite()->name();
+                    j["file"] = b->m_Image->sprite()->file().string();
+                    const eng::Color c = b->m_Image->color();
+                    j["color"] = {c.r, c.g, c.b, c.a};
+                }
+                all.push_back(std::move(j));
+            }
+        }
+    }
+    out = all.dump();
+    return out.c_str();
 }
 
 int main(int argc, char** argv) {

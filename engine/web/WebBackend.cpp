@@ -89,10 +89,14 @@ void WebBackend::Poll(Input& input, std::vector<AppEvent>& events) {
 }
 
 void WebBackend::Render(Scene& scene, bool changed) {
+    // A change in a frame run undrawn is still to be drawn.
+    changedSinceDrawn_ = changedSinceDrawn_ || changed;
+    if (!drawing_) return;
     const int packed = plk_canvas_size();
     const int w = packed / 65536, h = packed % 65536;
     const bool whole = plk_take_redraw() != 0 || !drewFirst_;
-    if (!changed && !whole) return;
+    if (!changedSinceDrawn_ && !whole) return;
+    changedSinceDrawn_ = false;
     if (drawer_.Draw(scene, w, h, whole)) ++drawn_;
     if (!drewFirst_) {
         drewFirst_ = true;

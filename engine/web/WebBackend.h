@@ -28,6 +28,10 @@ public:
     void WaitUntil(double) override {}
     AudioDevice& audio() override { return audio_; }
 
+    // Off: frames are run without being drawn (a virtual clock running many frames at a
+    // time); the next drawn frame draws everything that changed meanwhile.
+    void SetDrawing(bool on) { drawing_ = on; }
+
     // Frames that drew something, and the first frame with every picture on it.
     uint64_t drawnFrames() const { return drawn_; }
     bool complete() const { return complete_; }
@@ -39,6 +43,8 @@ private:
     uint64_t drawn_ = 0;
     bool complete_ = false;
     bool drewFirst_ = false;
+    bool drawing_ = true;
+    bool changedSinceDrawn_ = false;
 };
 
 }  // namespace eng::web

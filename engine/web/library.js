@@ -15,14 +15,16 @@ mergeInto(LibraryManager.library, {
     imagesChanged: false,
     texts: [],         // id -> {canvas, width, height}
     audio: null,
-    clips: new Map(),  // path -> AudioBuffer | Promise
-    playing: new Set(),
+    clips: null,       // path -> AudioBuffer | Promise (made in init: this object is
+    playing: null,     // written out as text when linked, so it holds no Map or Set)
     unlocked: false,
     storeWarned: false,
     urgent: null,      // runs a frame at once (the page is going away)
     resized: true,
 
     init: function() {
+      PLK.clips = new Map();
+      PLK.playing = new Set();
       var canvas = document.getElementById('canvas');
       PLK.canvas = canvas;
       PLK.ctx = canvas.getContext('2d', {alpha: false});
