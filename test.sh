@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. With --sanitize the build goes to
-# build-asan/ with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds, and runs every test: the native suite, then the web
+# build in headless Chromium. With --sanitize the native build goes to build-asan/ with
+# AddressSanitizer and UndefinedBehaviorSanitizer (the web build has no sanitizers).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh --test
@@ -19,7 +20,8 @@ fi
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${JOBS:-$(nproc)}"
 # The fuzz targets, each for a bounded time (PLINKORO_FUZZ_SECONDS, default 10), in a clang
-# build of their own; scripts/fuzz.sh runs them longer.
+# build of their own; scripts/fuzz.sh runs them longer. Then the web page's test.
 if [[ "${1:-}" != "--sanitize" ]]; then
   scripts/fuzz.sh "${PLINKORO_FUZZ_SECONDS:-10}"
+  scripts/web-test.sh
 fi

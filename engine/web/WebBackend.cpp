@@ -102,7 +102,8 @@ void WebBackend::Render(Scene& scene, bool changed) {
         drewFirst_ = true;
         plk_milestone(1);
     }
-    if (!complete_ && plk_pending_pictures() == 0) {
+    // The first frame drawn with its pictures: one drawn after they have all decoded.
+    if (!complete_ && WebDrawer::picturesAsked() > 0 && plk_pending_pictures() == 0) {
         complete_ = true;
         plk_milestone(2);
     }

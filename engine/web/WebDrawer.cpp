@@ -51,6 +51,10 @@ Letterbox Letterbox::Fit(Vec2 design, int outWidth, int outHeight) {
     return b;
 }
 
+int WebDrawer::picturesAsked() {
+    return g_nextPicture - 1;
+}
+
 WebDrawer::~WebDrawer() {
     for (auto& [key, e] : texts_) plk_text_drop(e.id);
 }

@@ -47,6 +47,8 @@ public:
     // Canvas areas drawn by the last Draw, as x0, y0, x1, y1 (empty: the whole canvas).
     const std::vector<float>& lastAreas() const { return areas_; }
     size_t textCount() const { return texts_.size(); }
+    // Pictures handed to the browser so far (each decodes there in its own time).
+    static int picturesAsked();
 
     // One draw call, as the browser side reads it: 20 floats.
     struct Command {
