@@ -311,11 +311,22 @@ mergeInto(LibraryManager.library, {
       }
       g.clip();
     }
+    // For measurements: frames drawn, how many whole, and the pixels cleared and redrawn.
+    var st = Module.drawStats || (Module.drawStats = {frames: 0, whole: 0, pixels: 0});
+    st.frames++;
+    if (!rects.length) {
+      st.whole++;
+      st.pixels += PLK.width * PLK.height;
+    }
+    rects.forEach(function(r) { st.pixels += (r[2] - r[0]) * (r[3] - r[1]); });
     g.globalAlpha = 1;
     g.fillStyle = '#000';
     g.fillRect(0, 0, PLK.width, PLK.height);
     g.imageSmoothingEnabled = true;
-    g.imageSmoothingQuality = 'medium';
+    g.imageSmoothingQuality = 'low';
+    // The canvas's own clip is the letterbox: a command clipped to anything else (a scroll
+    // view) gets a clip of its own.
+    var fx0 = F[base + 16], fy0 = F[base + 17], fx1 = F[base + 18], fy1 = F[base + 19];
     for (var k = 0; k < count; ++k) {
       var o = base + k * 20;
       var bx0 = F[o + 12], by0 = F[o + 13], bx1 = F[o + 14], by1 = F[o + 15];
@@ -329,11 +340,14 @@ mergeInto(LibraryManager.library, {
       }
       var kind = F[o], id = F[o + 1], rgb = F[o + 2], alpha = F[o + 3];
       var cx0 = F[o + 16], cy0 = F[o + 17], cx1 = F[o + 18], cy1 = F[o + 19];
-      g.save();
-      g.setTransform(1, 0, 0, 1, 0, 0);
-      g.beginPath();
-      g.rect(cx0, cy0, cx1 - cx0, cy1 - cy0);
-      g.clip();
+      var own = cx0 !== fx0 || cy0 !== fy0 || cx1 !== fx1 || cy1 !== fy1;
+      if (own) {
+        g.save();
+        g.setTransform(1, 0, 0, 1, 0, 0);
+        g.beginPath();
+        g.rect(cx0, cy0, cx1 - cx0, cy1 - cy0);
+        g.clip();
+      }
       g.setTransform(F[o + 4], F[o + 5], F[o + 6], F[o + 7], F[o + 8], F[o + 9]);
       g.globalAlpha = alpha;
       if (kind === 0) {
@@ -353,7 +367,7 @@ mergeInto(LibraryManager.library, {
         g.fillStyle = grad;
         g.fillRect(0, 0, 1, 1);
       }
-      g.restore();
+      if (own) g.restore();
     }
     g.restore();
   },
