@@ -163,10 +163,11 @@ async function main() {
       const t0 = Date.now();
       await page.goto(url);
       let s = await until(page, 'a game waits for the first shot', (x) => x.state === 'StartWait', 30);
+      await page.waitForFunction(() => window.plinkoro.complete !== null, null, {timeout: 10000});
       const board = Date.now() - t0;
       const timing = await page.evaluate(() => window.plinkoro);
       check(timing.firstFrame !== null && timing.complete !== null,
-        `first frame ${Math.round(timing.firstFrame)} ms, every picture ${Math.round(timing.complete)} ms, board waiting ${board} ms`);
+        `first frame ${Math.round(timing.firstFrame)} ms, every picture ${Math.round(timing.complete)} ms, board waiting ${board} ms (from the test's side)`);
       const loadingGone = await page.evaluate(() => document.getElementById('loading').classList.contains('gone'));
       check(loadingGone, 'the loading bar is gone once the board is up');
       const scroll = await page.evaluate(() => [document.documentElement.scrollHeight, innerHeight, document.documentElement.scrollWidth, innerWidth]);
@@ -186,6 +187,24 @@ async function main() {
       await page.touchscreen.tap(p2.x, p2.y);
       s = await until(page, 'the second shot lands', (x) => x.columns[3].length === 1 && x.state === 'Handle', 10);
       const before = s;
+      const cues = await page.evaluate(() => Module.cuesStarted || 0);
+      check(cues > 0, `the shots were heard: ${cues} sound cues started through WebAudio`);
+
+      // Going to the background: the pause reaches the game at once, in a frame run inside
+      // the page's own event (a hidden page gets no more animation frames).
+      const life = await page.evaluate(() => {
+        const frame = () => JSON.parse(Module.UTF8ToString(Module._plk_web_state())).frame;
+        const show = (v) => {
+          Object.defineProperty(document, 'visibilityState', {value: v, configurable: true});
+          document.dispatchEvent(new Event('visibilitychange'));
+        };
+        const f0 = frame();
+        show('hidden');
+        const f1 = frame();
+        show('visible');
+        return [f0, f1];
+      });
+      check(life[1] === life[0] + 1, `hiding the page runs the pause frame at once (frame ${life[0]} -> ${life[1]})`);
 
       await page.reload();
       s = await until(page, 'the game left is back', (x) => x.state === 'Handle' || x.state === 'StartWait', 30);
@@ -237,6 +256,7 @@ async function main() {
       });
       await page.goto(`${base}?pref=COURSE=i:1`);
       await until(page, 'a game waits for the first shot', (x) => x.state === 'StartWait', 30);
+      await page.waitForFunction(() => window.plinkoro.complete !== null, null, {timeout: 10000});
       const v = await page.evaluate(() => [Module._plk_web_column_x(2), Module._plk_web_column_y(2)]);
       const p = toPage(v[0], v[1]);
       await page.touchscreen.tap(p.x, p.y);

@@ -39,7 +39,6 @@ mergeInto(LibraryManager.library, {
       var down = false;
       canvas.addEventListener('pointerdown', function(e) {
         if (!e.isPrimary) return;
-        PLK.unlockAudio();
         down = true;
         try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
         var p = point(e);
@@ -59,6 +58,9 @@ mergeInto(LibraryManager.library, {
         PLK.events.push(2, p[0], p[1]);
         e.preventDefault();
       };
+      ['pointerup', 'touchend', 'keydown'].forEach(function(t) {
+        window.addEventListener(t, PLK.unlockAudio, true);
+      });
       canvas.addEventListener('pointerup', up);
       canvas.addEventListener('pointercancel', up);
       // No scrolling, zooming or context menu on the game's surface.
@@ -101,16 +103,20 @@ mergeInto(LibraryManager.library, {
       PLK.height = h;
     },
 
+    // Browsers start sound only from a user gesture (for a touch, its end): the context is
+    // made, or resumed, from the first ones until it runs.
     unlockAudio: function() {
       if (PLK.unlocked) return;
-      PLK.unlocked = true;
       try {
         if (!PLK.audio) {
           var AC = window.AudioContext || window.webkitAudioContext;
-          if (AC) PLK.audio = new AC();
+          if (!AC) { PLK.unlocked = true; return; }
+          PLK.audio = new AC();
         }
-        if (PLK.audio && PLK.audio.state === 'suspended') PLK.audio.resume();
+        if (PLK.audio.state === 'running') PLK.unlocked = true;
+        else PLK.audio.resume().then(function() { PLK.unlocked = PLK.audio.state === 'running'; }, function() {});
       } catch (err) {
+        PLK.unlocked = true;
         console.warn('plinkoro: no sound: ' + err);
       }
     },
@@ -141,6 +147,7 @@ mergeInto(LibraryManager.library, {
       src.connect(gain);
       gain.connect(PLK.audio.destination);
       PLK.playing.add(src);
+      Module.cuesStarted = (Module.cuesStarted || 0) + 1;  // for the page's tests
       src.onended = function() { PLK.playing.delete(src); };
       src.start();
     },
@@ -173,6 +180,7 @@ mergeInto(LibraryManager.library, {
   plk_init__deps: ['$PLK'],
   plk_init: function() {
     PLK.init();
+    Module.plk = PLK;  // for the page's tests and for looking in from the console
   },
 
   plk_set_urgent__deps: ['$PLK'],
@@ -413,8 +421,14 @@ mergeInto(LibraryManager.library, {
   plk_audio_preload__deps: ['$PLK'],
   plk_audio_preload: function(ptr) {
     var path = UTF8ToString(ptr);
-    var go = function() { if (PLK.audio) PLK.clip(path); };
-    if (PLK.audio) go(); else window.addEventListener('pointerdown', go, {once: true});
+    var go = function() {
+      if (!PLK.audio) return false;
+      PLK.clip(path);
+      return true;
+    };
+    if (go()) return;
+    var later = function() { if (go()) ['pointerup', 'touchend', 'keydown'].forEach(function(t) { window.removeEventListener(t, later, true); }); };
+    ['pointerup', 'touchend', 'keydown'].forEach(function(t) { window.addEventListener(t, later, true); });
   },
 
   // The store: one item holds every value, so a commit is one atomic write.
