@@ -9,6 +9,9 @@
 #include <system_error>
 #include <type_traits>
 #include <version>
+#if defined(__cpp_lib_bit_cast)
+#include <bit>
+#endif
 
 #if __has_include(<coroutine>)
 #include <coroutine>
@@ -22,13 +25,12 @@ namespace coro = std::experimental;
 }
 #endif
 
-#if !defined(__cpp_lib_to_chars)
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#endif
 
 namespace eng::compat {
 
@@ -45,19 +47,14 @@ To bit_cast(const From& from) noexcept {
 #endif
 }
 
-#if defined(__cpp_lib_to_chars)
-
-using std::from_chars;
-using std::to_chars;
-
-#else
-
-namespace detail {
+// Floating-point text for libraries without it, as the standard defines it; always built,
+// so that native tests can hold it against the standard library's.
+namespace fallback {
 
 // The shortest text that reads back as `v`, chosen as std::to_chars does: plain or
 // scientific notation, whichever is shorter, plain on a tie.
 template <class F>
-std::to_chars_result ShortestText(char* first, char* last, F v) {
+inline std::to_chars_result ShortestText(char* first, char* last, F v) {
     char out[64];
     size_t n = 0;
     if (std::isnan(v)) {
@@ -87,7 +84,10 @@ std::to_chars_result ShortestText(char* first, char* last, F v) {
         const int nd = static_cast<int>(d.size());
         std::string plain;
         if (exp >= nd - 1) {
-            plain = d + std::string(static_cast<size_t>(exp - nd + 1), '0');
+            // A whole number in plain notation shows all its digits, exactly (as %.0f).
+            char whole[400];
+            std::snprintf(whole, sizeof whole, "%.0f", std::fabs(static_cast<double>(v)));
+            plain = whole;
         } else if (exp >= 0) {
             plain = d.substr(0, static_cast<size_t>(exp + 1)) + "." +
                     d.substr(static_cast<size_t>(exp + 1));
@@ -96,7 +96,7 @@ std::to_chars_result ShortestText(char* first, char* last, F v) {
         }
         std::string scientific = d.substr(0, 1);
         if (nd > 1) scientific += "." + d.substr(1);
-        char ex[8];
+        char ex[16];
         std::snprintf(ex, sizeof ex, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
         scientific += ex;
         const std::string& best = plain.size() <= scientific.size() ? plain : scientific;
@@ -110,7 +110,7 @@ std::to_chars_result ShortestText(char* first, char* last, F v) {
 // As std::from_chars in its general format: no leading space or plus sign, no hexadecimal
 // prefix; out of range leaves `v` alone.
 template <class F>
-std::from_chars_result ReadNumber(const char* first, const char* last, F& v) {
+inline std::from_chars_result ReadNumber(const char* first, const char* last, F& v) {
     const char* p = first;
     if (p < last && *p == '-') ++p;
     if (p == last || std::isspace(static_cast<unsigned char>(*p)) || *p == '+')
@@ -132,12 +132,19 @@ std::from_chars_result ReadNumber(const char* first, const char* last, F& v) {
     return {stop, std::errc{}};
 }
 
-}  // namespace detail
+}  // namespace fallback
+
+#if defined(__cpp_lib_to_chars)
+
+using std::from_chars;
+using std::to_chars;
+
+#else
 
 template <class T>
 std::to_chars_result to_chars(char* first, char* last, T v) {
     if constexpr (std::is_floating_point_v<T>)
-        return detail::ShortestText(first, last, v);
+        return fallback::ShortestText(first, last, v);
     else
         return std::to_chars(first, last, v);
 }
@@ -145,7 +152,7 @@ std::to_chars_result to_chars(char* first, char* last, T v) {
 template <class T>
 std::from_chars_result from_chars(const char* first, const char* last, T& v) {
     if constexpr (std::is_floating_point_v<T>)
-        return detail::ReadNumber(first, last, v);
+        return fallback::ReadNumber(first, last, v);
     else
         return std::from_chars(first, last, v);
 }
