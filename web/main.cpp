@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "app/Cli.h"
@@ -226,14 +227,18 @@ int main(int argc, char** argv) {
     auto backend = std::make_unique<eng::web::WebBackend>();
     run->backend = backend.get();
     eng::EngineConfig config;
-    config.seed = opt.seed.value_or(1);
+    // As the native program: a player's page draws a fresh seed, a virtual-clock run the
+    // same one each time.
+    config.seed = opt.seed       ? *opt.seed
+                  : opt.headless ? 1
+                                 : std::random_device{}() * 4294967296ull ^ std::random_device{}();
     config.prefs = eng::web::OpenWebPrefs(opt.prefsPath == ":memory:" ? ""
                                           : opt.prefsPath.empty()     ? kStoreItem
                                                                       : opt.prefsPath);
     if (!opt.dataDir.empty()) config.resourceRoots.push_back(opt.dataDir);
     config.resourceRoots.push_back(kDataRoot);
     config.resourceRoots.push_back(kAssetRoot);
-    config.platform = eng::web::MakeWebPlatform("/plinkoro");
+    config.platform = eng::web::MakeWebPlatform(opt.saveDir.empty() ? "/plinkoro" : opt.saveDir);
     if (!opt.lang.empty()) config.platform->SetLanguageOverride(opt.lang);
     run->engine = std::make_unique<eng::Engine>(std::move(backend), std::move(config));
     eng::Engine& engine = *run->engine;

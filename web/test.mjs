@@ -158,8 +158,9 @@ async function main() {
     // 2.-4. A new player: a game starts, a tap shoots, a reload resumes, the bricks show.
     {
       const {context, page, log} = await newPage(browser);
-      // The first-game tutorial is skipped, as a returning player would have it.
-      const url = `${base}?pref=COURSE=i:1`;
+      // The first-game tutorial is skipped, as a returning player would have it; the seed
+      // gives the two shots two different bricks (4 and 64).
+      const url = `${base}?pref=COURSE=i:1&seed=4`;
       const t0 = Date.now();
       await page.goto(url);
       let s = await until(page, 'a game waits for the first shot', (x) => x.state === 'StartWait', 30);
