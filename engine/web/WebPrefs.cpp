@@ -161,16 +161,4 @@ std::unique_ptr<PrefStore> OpenWebPrefs(const std::string& item) {
 
 }  // namespace web
 
-// The browser has no SQLite: the page hands the engine its own store (EngineConfig::prefs).
-// Anything that still asks for one by path gets a store in memory.
-std::unique_ptr<PrefStore> OpenSqlitePrefs(const std::string& path) {
-    if (path != ":memory:")
-        log::Warn("prefs: no store files in a browser page; " + path + " lives in memory");
-    return web::OpenWebPrefs("");
-}
-
-std::filesystem::path DefaultDataDir() {
-    return "/plinkoro";
-}
-
 }  // namespace eng
