@@ -7,8 +7,7 @@
 // 5. a browser that refuses to store the save: reported once, the game plays on.
 // Exit status 0 when everything held; every failure is printed.
 import {execFileSync} from 'node:child_process';
-import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
-import {tmpdir} from 'node:os';
+import {readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {inflateSync} from 'node:zlib';
 
@@ -127,14 +126,13 @@ async function newPage(browser, init) {
 async function main() {
   const server = await serve(webDir, 0);
   const base = `http://127.0.0.1:${server.address().port}/`;
-  const profile = mkdtempSync(join(tmpdir(), 'plinkoro-chromium-'));
+  // Debian's Chromium, in a fresh profile of Playwright's own (which also passes
+  // --no-sandbox, which Chromium needs when run as root).
   const browser = await chromium.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`].filter(
-        // Playwright makes its own profile; the flag is for a browser started by hand.
-        (a) => !a.startsWith('--user-data-dir')),
+      '--disable-component-update', '--disable-sync'],
   });
   try {
     // 1. The seeded autoplayed run, against the native build.
@@ -272,7 +270,6 @@ async function main() {
   } finally {
     await browser.close();
     server.close();
-    rmSync(profile, {recursive: true, force: true});
   }
 }
 
