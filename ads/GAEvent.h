@@ -1,14 +1,21 @@
 #pragma once
-// STAND-IN for the ad bridge until the ads are built: it behaves as a development host with
-// no ad network. No full-screen ad ever becomes due (the callbacks of the placements never
-// run), a rewarded video is always there and counts as watched to the end, delivered on the
-// next frame as an ads service would; the share and the store page go to the platform, the
-// leaderboard hooks only write their log line.
+// The game's bridge to ads and the other outside services. It decides when a full-screen
+// ad of a placement is due and waits until one has loaded; it starts rewarded videos and
+// hands their outcome to the game controller; it shares a result, opens the store page,
+// offers the leaderboard hooks and tells the local time.
 #include <functional>
-#include <string_view>
+#include <string>
 
+#include "core/JsonFields.h"
 #include "core/MonoSingleton.h"
-#include "engine/Routine.h"
+#include "engine/Platform.h"
+
+// The app's own identity in the stores (Json/AppInfo).
+struct AppInfo {
+    std::string PackageId;
+    std::string StorePage;
+};
+PLK_JSON_RECORD(AppInfo, PackageId, StorePage)
 
 class GAEvent : public Toolkit::MonoSingleton<GAEvent> {
 public:
@@ -23,46 +30,59 @@ public:
         doubleVideo = 7,
     };
     using Action = std::function<void()>;
-    // The game's page in the app store (the share's link and the rating's destination).
-    static constexpr std::string_view kStorePage =
-        "https://play.google.com/store/apps/details?id=com.plinkoro.game";
+
+    void Init() override;
+    void Awake() override;
+    void Update(float dt) override;
 
     void ShowOpenAd(Action action, Action gaevent) {
-        FetchAndShowBigAD(EAdName::open, action, gaevent);
+        FetchAndShowBigAD(EAdName::open, std::move(action), std::move(gaevent));
     }
     void ShowResumeAd(Action action, Action gaevent) {
-        FetchAndShowBigAD(EAdName::resume, action, gaevent);
+        FetchAndShowBigAD(EAdName::resume, std::move(action), std::move(gaevent));
     }
     void ShowPauseAd(Action action, Action gaevent) {
-        FetchAndShowBigAD(EAdName::pause, action, gaevent);
+        FetchAndShowBigAD(EAdName::pause, std::move(action), std::move(gaevent));
     }
     void ShowBigEndAd(Action action, Action gaevent) {
-        FetchAndShowBigAD(EAdName::end, action, gaevent);
+        FetchAndShowBigAD(EAdName::end, std::move(action), std::move(gaevent));
     }
-    // Starts waiting for a full-screen ad of the placement (none comes here).
     void FetchAndShowBigAD(EAdName ADType, Action action, Action gaevent);
-    bool FetchBigAd(EAdName) const { return false; }
+    // A full-screen ad has loaded (whatever the placement).
+    bool FetchBigAd(EAdName ad) const;
     void StopFetchAd();
     void ShowBigAd(EAdName ad);
     void OnBigAdCloseCallBack();
-    void ResetTimer() {}
-    // Whether a rewarded video is loaded; a development host always has one (a test can say
-    // otherwise).
-    bool FetchVideo() const { return m_VideoReady; }
+    void ResetTimer();
+    bool FetchVideo() const;
     void ShowVideo();
     void OnRewardedVideoFinishCallBack();
     void OnRewardedVideoFailCallBack();
-    void Share(int score);
+    // What the platform did with the share (a desktop has no share sheet).
+    eng::ShareOutcome Share(int score);
     void OpenUrl();
     void SubmitScore(int score);
     void ShowGameCenter();
+    eng::LocalDateTime GetUTC() const;
+    // A rewarded video of ours is on screen still: its outcome will come when it closes.
+    bool VideoOnScreen() const;
 
-    bool m_VideoReady = true;
+    const AppInfo& appInfo() const { return m_App; }
+
+    eng::LocalDateTime m_PauseDate{1, 1, 1, 0, 0, 0, 1};
+    float m_PauseInterval = 20;
+    bool m_Pause = false;
+    eng::LocalDateTime m_ResumeDate{1, 1, 1, 0, 0, 0, 1};
+    float m_ResumeInterval = 15;
+    bool m_Resume = false;
+    Action m_ShowAdCallBack;
+    Action m_GaEventCallBack;
     bool m_FetchAd = false;
+    double m_StartFetchTime = 0;
     EAdName m_adName = EAdName::unknow;
-    // How many rewarded videos were asked for.
-    int m_VideosShown = 0;
 
 private:
     void RouteVideo(bool rewarded);
+    AppInfo m_App;
+    bool m_AppRead = false;
 };

@@ -269,6 +269,32 @@ const Option kOptions[] = {
      nullptr},
     {"--version", nullptr, "--version", "print the program's name and version", nullptr,
      &CliOptions::version},
+    {"--ads", nullptr, "--ads on|off",
+     "the local ad network on (the default) or off for this run; off, no ad\n"
+     "shows and every rewarded video counts as watched at once (also\n"
+     "--pref ADNETWORK=i:0)",
+     [](CliOptions& o, const std::string& v, std::string& error) {
+         if (v != "on" && v != "off")
+             return Refuse(error, "--ads wants on or off, got '" + v + "'");
+         o.adNetwork = v;
+         return true;
+     },
+     nullptr},
+    {"--ad", nullptr, "--ad FORMAT:KEY=VAL",
+     "a setting of the local ad network, repeatable. FORMAT: banner,\n"
+     "interstitial, video, video2 (the second video service); KEY: fill\n"
+     "(0..1), load (seconds), length (seconds before a full-screen ad can\n"
+     "be closed, or of a video), message (a failed load's text), fails\n"
+     "(1: video2 fails to show), e.g. --ad video:fill=0",
+     [](CliOptions& o, const std::string& v, std::string& error) {
+         const auto colon = v.find(':');
+         const auto eq = v.find('=');
+         if (colon == std::string::npos || colon == 0 || eq == std::string::npos || eq < colon)
+             return Refuse(error, "--ad wants FORMAT:KEY=VALUE, got '" + v + "'");
+         o.adSettings.push_back(v);
+         return true;
+     },
+     nullptr},
     {"--help", "-h", "-h, --help", "this text", nullptr, &CliOptions::help},
 };
 
@@ -333,7 +359,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CliOptions& out, std::s
         // would change them cannot be honoured.
         if (out.seed || out.start.mode != StartRequest::Mode::None || !out.prefs.empty() ||
             !out.lang.empty() || !out.dataDir.empty() || out.autoplay || !out.scriptPath.empty() ||
-            !out.prefsPath.empty() || out.frames || out.seconds || !out.recordPath.empty()) {
+            !out.prefsPath.empty() || out.frames || out.seconds || !out.recordPath.empty() ||
+            !out.adNetwork.empty() || !out.adSettings.empty()) {
             return Refuse(error,
                           "--replay takes only --state, --headless and --save-dir: the replay "
                           "holds the rest");
@@ -383,6 +410,13 @@ coordinates, 0..1 across and up the screen.
                       button NAME (a node name, or the end of its path "a/b"), once
                       a sliding panel has come to rest; fails when there is none
   texts               print the texts on screen as one JSON line (path -> text)
+  ad FORMAT:KEY=VAL   change a setting of the local ad network (as --ad); it holds
+                      from the next load on
+  ad watch            watch the rewarded video on screen to its end and close it
+  ad skip             skip the rewarded video on screen (no reward)
+  ad close            close the full-screen ad on screen once it can be closed
+                      (waits for that, 30 s at most)
+                      ad watch, skip and close fail when no such ad shows
   quit                stop at once (no app event; the store keeps what the last frame
                       saved)
 A bad line stops the script with its line number and exit status 3.

@@ -53,6 +53,10 @@ struct CliOptions {
     bool printState = false;
     std::string recordPath;
     std::string replayPath;
+    // --ads: "" (the preference says, on by default), "on" or "off".
+    std::string adNetwork;
+    // --ad FORMAT:KEY=VALUE settings of the local ad network, in order.
+    std::vector<std::string> adSettings;
 };
 
 // Parses argv[1..argc). On failure returns false and sets `error` to a one-line

@@ -1,5 +1,6 @@
 #include "app/GameHooks.h"
 
+#include "ads/LocalAdNetwork.h"
 #include "board/GameLevelManger.h"
 #include "board/GamePlayManager.h"
 #include "engine/Engine.h"
@@ -12,9 +13,30 @@
 
 namespace app {
 
-bool BuildGame(eng::Engine& engine) {
-    const GameScene::Handles h = GameScene::Build(engine);
+bool BuildGame(eng::Engine& engine, const std::string& adNetwork,
+               const std::vector<std::string>& adSettings, std::string& error) {
+    const GameScene::Handles h = GameScene::Create(engine);
+    if (LocalAdNetwork* net = LocalAdNetwork::Instance()) {
+        if (!adNetwork.empty()) net->SetSwitch(adNetwork == "on");
+        for (const std::string& s : adSettings)
+            if (!net->Apply(s, error)) return false;
+    }
+    GameScene::StartUp(engine, h);
     return h.main && h.board;
+}
+
+bool AdSetting(const std::string& setting, std::string& error) {
+    LocalAdNetwork* net = LocalAdNetwork::Instance();
+    if (!net) {
+        error = "the game has no ad network";
+        return false;
+    }
+    return net->Apply(setting, error);
+}
+
+std::string AdOnScreen() {
+    const LocalAdNetwork* net = LocalAdNetwork::Instance();
+    return LocalAdNetwork::Name(net ? net->surface() : LocalAdNetwork::Surface::None);
 }
 
 bool StartupDone() {

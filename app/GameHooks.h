@@ -14,8 +14,16 @@ namespace app {
 
 inline constexpr int kGameOverState = 8;  // GameState::GameOver
 
-// Builds the game scene and runs the start-up set-up. False when the game has no board.
-bool BuildGame(eng::Engine& engine);
+// Builds the game scene and runs the start-up set-up. False when the game has no board, or
+// (with `error` set) when an ad setting is refused. `adNetwork` "on" or "off" overrides the
+// preference; `adSettings` are --ad settings.
+bool BuildGame(eng::Engine& engine, const std::string& adNetwork,
+               const std::vector<std::string>& adSettings, std::string& error);
+
+// A script's `ad FORMAT:KEY=VALUE`: false with a message when it is refused.
+bool AdSetting(const std::string& setting, std::string& error);
+// The ad surface on screen: "none", "interstitial", "video" or "video2".
+std::string AdOnScreen();
 
 // The loading screen has closed: the player could press a mode button now.
 bool StartupDone();

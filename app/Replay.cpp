@@ -134,6 +134,8 @@ bool ReplayWriter::Open(const std::string& path, const ReplayHeader& h, std::str
     if (!h.lang.empty()) out_ << "lang " << h.lang << '\n';
     if (!h.dataDir.empty()) out_ << "data " << h.dataDir << '\n';
     if (h.autoplay) out_ << "autoplay 1\n";
+    if (!h.adNetwork.empty()) out_ << "ads " << h.adNetwork << '\n';
+    for (const auto& a : h.adSettings) out_ << "ad " << a << '\n';
     if (h.store) out_ << "store " << Base64Encode(*h.store) << '\n';
     if (h.storeWal) out_ << "store-wal " << Base64Encode(*h.storeWal) << '\n';
     out_ << "input\n";
@@ -231,6 +233,11 @@ bool ReadReplay(const std::string& path, ReplayData& out, std::string& error) {
                 h.lang = rest;
             } else if (word == "data") {
                 h.dataDir = rest;
+            } else if (word == "ads") {
+                if (rest != "on" && rest != "off") return fail("bad ads record");
+                h.adNetwork = rest;
+            } else if (word == "ad") {
+                h.adSettings.push_back(rest);
             } else if (word == "autoplay") {
                 if (rest != "0" && rest != "1") return fail("bad autoplay record");
                 h.autoplay = rest == "1";

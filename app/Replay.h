@@ -14,6 +14,8 @@
 //   lang en                         (optional)
 //   data /some/dir                  (optional)
 //   autoplay 1                      (optional: the built-in player played)
+//   ads off                         (optional: --ads)
+//   ad video:fill=0                 (repeatable: --ad, in command-line order)
 //   store <base64>                  (optional: the store file's bytes before
 //   start-up) store-wal <base64>              (optional: its write-ahead log)
 //   input
@@ -63,6 +65,8 @@ struct ReplayHeader {
     std::string lang;
     std::string dataDir;
     bool autoplay = false;                // the built-in player made the input
+    std::string adNetwork;                // --ads: "", "on" or "off"
+    std::vector<std::string> adSettings;  // --ad, in order
     std::optional<std::string> store;     // raw bytes of the store file
     std::optional<std::string> storeWal;  // raw bytes of its "-wal" file
 };

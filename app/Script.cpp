@@ -301,6 +301,15 @@ bool ParseScriptLine(std::string_view text, int lineNo, std::optional<ScriptComm
         if (!wantArgs(1, 1, "click NAME")) return false;
         c.kind = ScriptCommand::Kind::Click;
         c.name = std::string(w[1]);
+    } else if (verb == "ad") {
+        if (!wantArgs(1, 1, "ad FORMAT:KEY=VALUE|watch|skip|close")) return false;
+        c.kind = ScriptCommand::Kind::Ad;
+        c.name = std::string(w[1]);
+        if (c.name != "watch" && c.name != "skip" && c.name != "close" &&
+            (c.name.find(':') == std::string::npos || c.name.find('=') == std::string::npos)) {
+            error = "ad wants FORMAT:KEY=VALUE, watch, skip or close, got '" + c.name + "'";
+            return false;
+        }
     } else if (verb == "texts") {
         if (!wantArgs(0, 0, "texts")) return false;
         c.kind = ScriptCommand::Kind::Texts;
@@ -430,6 +439,40 @@ int RunScript(ScriptSource& source, ScriptHost& host, bool& quit, std::string& e
             case K::Texts:
                 host.PrintTexts();
                 break;
+            case K::Ad: {
+                auto fail = [&](const std::string& why) {
+                    error = "line " + std::to_string(c.line) + ": " + why;
+                    return 3;
+                };
+                if (c.name != "watch" && c.name != "skip" && c.name != "close") {
+                    std::string why;
+                    if (!host.AdSetting(c.name, why)) return fail(why);
+                    break;
+                }
+                const std::string screen = host.AdOnScreen();
+                const bool video = screen == "video" || screen == "video2";
+                std::string button;
+                if (c.name == "close") {
+                    if (screen != "interstitial") return fail("no full-screen ad on screen");
+                    button = "Interstitial/AdClose";
+                } else {
+                    if (!video) return fail("no rewarded video on screen");
+                    button = c.name == "skip" ? "Video/AdSkip" : "Video/AdClose";
+                }
+                // Through the ad's own buttons, as a player presses them (and a replay sees).
+                eng::Vec2 at;
+                for (uint64_t k = 0; k < framesFor(30) && !host.ButtonViewport(button, at); ++k)
+                    if (!one()) break;
+                if (quit) break;
+                if (!host.ButtonViewport(button, at))
+                    return fail(c.name == "skip" ? "the video has ended: nothing to skip"
+                                                 : "the ad did not end within 30 s");
+                host.QueuePointer(0, at);
+                if (!one()) break;
+                host.QueuePointer(2, at);
+                one();
+                break;
+            }
             case K::Quit:
                 quit = true;
                 return 0;

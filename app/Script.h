@@ -33,6 +33,7 @@ struct ScriptCommand {
         Click,
         Texts,
         Key,
+        Ad,
     };
     Kind kind = Kind::Frames;
     int line = 0;          // 1-based line number in its source
@@ -42,7 +43,7 @@ struct ScriptCommand {
     int column = 0;        // Shoot
     unsigned states = 0;   // Until: bit k set for GameState value k (STATE or A|B|...)
     eng::AppEvent event = eng::AppEvent::FocusGained;
-    std::string name;                // Click: a button's node name or path
+    std::string name;                // Click: a button's node name or path; Ad: its argument
     eng::Key key = eng::Key::Space;  // Key
 };
 
@@ -92,6 +93,10 @@ public:
     virtual void PrintTexts() = 0;
     // A panel is sliding in or out (its buttons ignore presses until it is still).
     virtual bool PanelsMoving() const = 0;
+    // `ad FORMAT:KEY=VALUE`: false with a message when the setting is refused.
+    virtual bool AdSetting(const std::string& setting, std::string& error) = 0;
+    // The ad surface on screen: "none", "interstitial", "video" or "video2".
+    virtual std::string AdOnScreen() const = 0;
 };
 
 // Runs commands from `source` against `host` until the source ends, `quit`, or

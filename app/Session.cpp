@@ -203,7 +203,12 @@ public:
             }
         }
 
-        if (!BuildGame(*engine_)) {
+        error.clear();
+        if (!BuildGame(*engine_, header_.adNetwork, header_.adSettings, error)) {
+            if (!error.empty()) {
+                std::cerr << "plinkoro: --ad: " << error << '\n';
+                return kExitUsage;
+            }
             std::cerr << "plinkoro: the game could not be set up (see the log)\n";
             return kExitFailure;
         }
@@ -311,6 +316,12 @@ public:
     bool PanelsMoving() const override {
         return AnyPanelMoving();
     }
+    bool AdSetting(const std::string& setting, std::string& error) override {
+        return app::AdSetting(setting, error);
+    }
+    std::string AdOnScreen() const override {
+        return app::AdOnScreen();
+    }
     void PrintTexts() override {
         std::cout << eng::TextsLine(engine_->scene()) << '\n';
         std::cout.flush();
@@ -373,6 +384,8 @@ private:
         header_.lang = opt_.lang;
         header_.dataDir = opt_.dataDir;
         header_.autoplay = opt_.autoplay;
+        header_.adNetwork = opt_.adNetwork;
+        header_.adSettings = opt_.adSettings;
         prefsPath_ =
             opt_.prefsPath.empty() ? (SaveDir() / "prefs.sqlite3").string() : opt_.prefsPath;
         if (!opt_.recordPath.empty() && prefsPath_ != ":memory:") {

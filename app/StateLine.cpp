@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "ads/AdManager.h"
+#include "ads/LocalAdNetwork.h"
 #include "app/Script.h"
 #include "board/Brick.h"
 #include "board/GamePlayManager.h"
@@ -216,6 +218,29 @@ std::string BuildStateLine(const std::optional<AutoplayCounts>& autoplay) {
         j.Int(game ? game->IsCallBack() : 0);
         j.Key("showAd");
         j.Bool(game && game->m_ShowAd);
+    }
+    j.Close('}');
+    // The ad network: whether the driver uses it, the surface on screen, and each format's
+    // load state.
+    j.Key("ads");
+    j.Open('{');
+    {
+        const LocalAdNetwork* net = LocalAdNetwork::Instance();
+        const AdManager* driver = AdManager::Instance();
+        j.Key("network");
+        j.Bool(driver && !driver->IsEditor());
+        j.Key("screen");
+        j.Str(LocalAdNetwork::Name(net ? net->surface() : LocalAdNetwork::Surface::None));
+        j.Key("left");
+        j.Float(net ? net->remaining() : 0);
+        j.Key("banner");
+        j.Bool(net && net->bannerShown());
+        for (auto f : {LocalAdNetwork::Format::Banner, LocalAdNetwork::Format::Interstitial,
+                       LocalAdNetwork::Format::Video, LocalAdNetwork::Format::Video2}) {
+            const std::string key = std::string(LocalAdNetwork::Name(f)) + "State";
+            j.Key(key.c_str());
+            j.Str(LocalAdNetwork::Name(net ? net->state(f) : LocalAdNetwork::LoadState::Idle));
+        }
     }
     j.Close('}');
     if (autoplay) {

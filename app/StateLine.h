@@ -16,7 +16,10 @@
 //   combineTimes           merges since the last coin pick-up
 //   mergeCounts            {"2": n, ... "8192": n}: bricks made by merges in
 //   this game win                    the level has been won panels names of the
-//   shown panels autoplay               {shots, games}, only while the built-in
+//   shown panels
+//   ads                    {network, screen, left, banner, bannerState, interstitialState,
+//                          videoState, video2State}: the ad network
+//   autoplay               {shots, games}, only while the built-in
 //   player plays
 #include <cstdint>
 #include <optional>

@@ -29,6 +29,8 @@ constexpr float kGuidedViewportX = 0.5f;
 constexpr float kGuidedViewportXRight = 0.7f;
 // Game seconds to look at a panel before answering it, as a person would.
 constexpr float kPanelSeconds = 1.0f;
+// ... and to find an ad's close button once it shows.
+constexpr float kAdSeconds = 0.5f;
 
 // Buttons a player presses to get on with the game, by the panel they belong to, in order
 // of preference. Only a shown, interactable button is pressed.
@@ -52,6 +54,15 @@ constexpr const char* kContinueOfferButtons[] = {
 
 // The mission help's close button, which starts level 1's tutorial.
 constexpr const char* kMissionHelpClose = "MessageBox/Box/CloseButton";
+// The ad network's surfaces over the game (a full-screen ad or a rewarded video), if one
+// shows: they take every press, so nothing under them is answered meanwhile.
+bool AdOnScreen() {
+    const eng::Node* ads = eng::Current().scene().Find("AdScreen");
+    if (!ads || !ads->activeInHierarchy()) return false;
+    for (const char* surface : {"Interstitial", "Video"})
+        if (const eng::Node* n = ads->Find(surface); n && n->activeSelf()) return true;
+    return false;
+}
 
 // Whether the shown coin continue's price, as its label shows it, is within the balance.
 bool CanAffordCoinContinue() {
@@ -134,6 +145,14 @@ void Autoplayer::Update(float dt) {
         if (pendingRelease_-- == 0 && sink_) sink_(2, pressAt_);
         return;
     }
+    // A careful player watches a video to its end and closes a full-screen ad as soon as
+    // it may be closed (never the skip button): the close shows only then.
+    if (AdOnScreen()) {
+        adTime_ += dt;
+        if (adTime_ >= kAdSeconds && TapButtonNamed("AdClose")) adTime_ = 0;
+        return;
+    }
+    adTime_ = 0;
     auto* play = GamePlayManager::Instance();
     const int state = static_cast<int>(play->State());
     if (state != lastState_) {

@@ -55,5 +55,6 @@ private:
     eng::Vec2 pressAt_{};
     int lastState_ = -1;
     float stateTime_ = 0;
+    float adTime_ = 0;  // how long an ad has been on screen
     uint64_t shots_ = 0, games_ = 0;
 };

@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <system_error>
 #include <thread>
@@ -114,6 +116,22 @@ public:
         log::Info("platform: share \"" + text + "\" with " + picturePath);
     }
 
+    // No share sheet here: the text goes to a file of a fixed name in our own folder (never
+    // a path made from the text), beside the picture.
+    ShareOutcome ShareContent(const ShareRequest& request) override {
+        const std::filesystem::path file = WritableDir() / ShareTextFile;
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << request.text << '\n';
+        if (!request.picturePath.empty()) out << request.picturePath << '\n';
+        out.close();
+        if (!out) {
+            log::Error("platform: cannot write " + file.string());
+            return ShareOutcome::Failed;
+        }
+        log::Info("platform: share text written to " + file.string());
+        return ShareOutcome::Saved;
+    }
+
     std::filesystem::path WritableDir() const override { return EnsureDir(dir_); }
 
 private:
@@ -121,7 +139,36 @@ private:
     std::string opener_;
 };
 
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+double SecondsOf(const LocalDateTime& t) {
+    const unsigned m = static_cast<unsigned>(std::clamp(t.month, 1, 12));
+    const unsigned d = static_cast<unsigned>(std::clamp(t.day, 1, 31));
+    return static_cast<double>(DaysFromCivil(t.year, m, d)) * 86400.0 + t.hour * 3600.0 +
+           t.minute * 60.0 + t.second;
+}
+
 }  // namespace
+
+double SecondsBetween(const LocalDateTime& from, const LocalDateTime& to) {
+    return SecondsOf(to) - SecondsOf(from);
+}
+
+void Platform::SubmitScore(int score) {
+    log::Info("platform: leaderboard score " + std::to_string(score));
+}
+
+void Platform::ShowLeaderboard() {
+    log::Info("platform: leaderboard");
+}
 
 std::string LanguageTagFromLocale(std::string_view locale) {
     // Drop ".UTF-8" and "@modifier"; unify '-' and '_'.

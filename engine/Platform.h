@@ -15,6 +15,23 @@ struct LocalDateTime {
     int dayOfYear = 1;  // 1..366
 };
 
+// Seconds from `from` to `to` on the calendar (each read as it stands, no time zones).
+double SecondsBetween(const LocalDateTime& from, const LocalDateTime& to);
+
+// What a share hands over: a share sheet on a phone takes all of it.
+struct ShareRequest {
+    std::string text;
+    std::string picturePath;  // a file in WritableDir(), or empty
+    std::string link;
+    std::string subject;
+    std::string mimeType;
+    std::string chooserTitle;
+    bool chooser = false;
+};
+// Shared: a share sheet took it. Copied: the text is on the clipboard (the picture stays at
+// its path). Saved: the text was written to ShareTextFile in WritableDir(). Failed: none.
+enum class ShareOutcome { Shared, Copied, Saved, Failed };
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -25,6 +42,16 @@ public:
     virtual void Vibrate() = 0;
     virtual void OpenURL(const std::string& url) = 0;
     virtual void Share(const std::string& text, const std::string& picturePath) = 0;
+    // The share of a result; a platform without a share sheet says what it did instead.
+    virtual ShareOutcome ShareContent(const ShareRequest& request) {
+        Share(request.text, request.picturePath);
+        return ShareOutcome::Shared;
+    }
+    // Leaderboard hooks: a platform with a leaderboard service passes them on; by default
+    // they are only written to the log.
+    virtual void SubmitScore(int score);
+    virtual void ShowLeaderboard();
+    static constexpr const char* ShareTextFile = "Plinkoro-Share.txt";
     // Where the app may write files (screenshots); created on demand.
     virtual std::filesystem::path WritableDir() const = 0;
 
@@ -35,8 +62,9 @@ protected:
 };
 
 // Desktop: language from LANGUAGE/LC_ALL/LC_MESSAGES/LANG, the system clock, URLs through
-// xdg-open (run without a shell; only http:, https: and mailto: links), vibration and share
-// written to the log. `urlOpener` is the program given the URL as its one argument.
+// xdg-open (run without a shell; only http:, https: and mailto: links), vibration written to
+// the log, a share's text written to ShareTextFile in the writable folder. `urlOpener` is the
+// program given the URL as its one argument.
 std::unique_ptr<Platform> MakeDesktopPlatform(std::filesystem::path writableDir,
                                               std::string urlOpener = "xdg-open");
 
@@ -59,6 +87,13 @@ public:
     void Share(const std::string& text, const std::string& picturePath) override {
         shares.push_back({text, picturePath});
     }
+    ShareOutcome ShareContent(const ShareRequest& request) override {
+        shareRequests.push_back(request);
+        Share(request.text, request.picturePath);
+        return shareOutcome;
+    }
+    void SubmitScore(int score) override { scores.push_back(score); }
+    void ShowLeaderboard() override { ++leaderboards; }
     // Created on demand.
     std::filesystem::path WritableDir() const override;
 
@@ -67,6 +102,10 @@ public:
     int vibrations = 0;
     std::vector<std::string> urls;
     std::vector<std::pair<std::string, std::string>> shares;
+    std::vector<ShareRequest> shareRequests;
+    ShareOutcome shareOutcome = ShareOutcome::Shared;
+    std::vector<int> scores;
+    int leaderboards = 0;
     std::filesystem::path writable;
 
 private:

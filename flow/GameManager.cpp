@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/ParticleEffect.h"
+#include "localization/Localization.h"
 #include "save/ConfigeManager.h"
 #include "save/GameDataManager.h"
 #include "screens/GameUIManager.h"
@@ -286,7 +287,14 @@ void GameManager::UnlockSkin(SkinType type, int price) {
 }
 
 void GameManager::GameShare() {
-    Ads()->Share(Play()->Score());
+    // Without a share sheet the player is told where the text and the picture went.
+    const eng::ShareOutcome outcome = Ads()->Share(Play()->Score());
+    if (outcome == eng::ShareOutcome::Copied || outcome == eng::ShareOutcome::Saved) {
+        const auto dir = eng::Current().platform().WritableDir();
+        const char* key = outcome == eng::ShareOutcome::Copied ? "SHARECOPIED" : "SHARESAVED";
+        UI()->SystemTipsText(Localization::instance()->GetLable(key, 0) + "\n" +
+                             (dir / ConfigeManager::kCaptureFile).string());
+    }
 }
 
 void GameManager::GameRank() {
@@ -359,9 +367,11 @@ void GameManager::WatchADtoContinueGame() {
 void GameManager::ShowVideo(EAdName type) {
     UI()->ShowLoading(
         [this, type] {
-            Ads()->ShowVideo();
+            // The kind is set before the video is asked for: a service that answers at once
+            // (the network switched off) must find it, or the reward would go nowhere.
             m_ShowAd = true;
             m_showVideoType = type;
+            Ads()->ShowVideo();
         },
         0);
 }
@@ -434,7 +444,9 @@ void GameManager::OnApplicationFocus(bool focused) {
     if (!focused) return;
     eng::log::Info("app: focus gained");
     if (m_ShowAd) {
-        if (m_showVideoType != EAdName::unknow) {
+        // A video of ours still on screen brings its outcome when it closes: coming back to
+        // the window while it plays is no lost result.
+        if (m_showVideoType != EAdName::unknow && !Ads()->VideoOnScreen()) {
             eng::log::Info(std::string("开始计时检查奖励回调 ") + VideoName(m_showVideoType));
             m_isCallback = 1;
             eng::RoutineRunner& routines = eng::Current().routines();

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "ads/AdManager.h"
 #include "ads/GAEvent.h"
+#include "ads/LocalAdNetwork.h"
 #include "board/BricksFactoryManager.h"
 #include "board/GameLevelManger.h"
 #include "board/GamePlayManager.h"
@@ -110,6 +112,7 @@ Handles Create(eng::Engine& engine) {
     auto* effects = Attach<EffectManager>(h.main);
     Attach<MoneyAnimManager>(h.main);
     Attach<GAEvent>(h.main);
+    Attach<AdManager>(h.main);
 
     h.board = eng::LoadLayout(engine, kBoardLayout, nullptr);
     if (!h.board) {
@@ -152,6 +155,8 @@ Handles Create(eng::Engine& engine) {
                       fx->Find("Heart"));
     else
         DebugTool::Warn("effects layout missing: merges, best scores and continues show no effect");
+    // The ad network's surfaces cover everything, panels included.
+    LocalAdNetwork::Create(engine);
     ApplyPulse(play->m_TextTweener, settings.hitText);
     ApplyPulse(play->m_LevelUpTweenr, settings.levelUpText);
     return h;
@@ -160,6 +165,16 @@ Handles Create(eng::Engine& engine) {
 void StartUp(eng::Engine& engine, const Handles&) {
     (void)engine;
     GameManager::Instance()->StartServices();
+    // The ads load from the start; with the network switched off the driver is a
+    // development host.
+    if (AdManager* ads = AdManager::Instance()) {
+        LocalAdNetwork* net = LocalAdNetwork::Instance();
+        if (net && net->SwitchedOn())
+            ads->SetServices(&net->ads(), &net->video());
+        else
+            ads->SetServices(nullptr, nullptr);
+        ads->InitAds();
+    }
 }
 
 Handles Build(eng::Engine& engine) {

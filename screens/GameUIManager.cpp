@@ -405,6 +405,15 @@ void GameUIManager::SystemTips(ESystemTipType type) {
     ShowSystemPrompt();
 }
 
+void GameUIManager::SystemTipsText(const std::string& text) {
+    if (!m_systemPrompt || !m_PromptText) return;
+    m_systemPrompt->SetSize({m_systemPrompt->size().x, 200});
+    m_PromptText->SetText(text);
+    m_PromptText->SetFontSize(24);
+    if (eng::Node* icon = m_PromptText->node()->child(0)) icon->SetActive(false);
+    ShowSystemPrompt();
+}
+
 void GameUIManager::ShowSystemPrompt() {
     if (!m_systemPrompt) return;
     eng::TweenManager& tweens = eng::Current().tweens();

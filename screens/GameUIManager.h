@@ -97,6 +97,8 @@ public:
     void CloseCurrentPanel(Callback callback, float dealy);
     void RefreshCurrentPanel();
     void SystemTips(ESystemTipType type);
+    // The system prompt with a text of the caller's (a share's destination on a desktop).
+    void SystemTipsText(const std::string& text);
     void ShowSystemPrompt();
     // The coin flight into the shown coin label, and the label counting up to the balance.
     void ShowGameOverMoneyAnim(int num = 0);

@@ -1,5 +1,9 @@
 #include "engine/sdl/SdlPlatform.h"
 
+#include <SDL2/SDL.h>
+
+#include "engine/Log.h"
+
 namespace eng::sdl {
 namespace {
 
@@ -20,6 +24,17 @@ public:
     void Share(const std::string& text, const std::string& picturePath) override {
         base_->Share(text, picturePath);
     }
+    // A desktop has no share sheet: the text goes to the clipboard, where the player pastes
+    // it into whatever they share with; without a clipboard, as the platform underneath does.
+    ShareOutcome ShareContent(const ShareRequest& request) override {
+        if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_SetClipboardText(request.text.c_str()) == 0) {
+            log::Info("platform: share text copied to the clipboard");
+            return ShareOutcome::Copied;
+        }
+        return base_->ShareContent(request);
+    }
+    void SubmitScore(int score) override { base_->SubmitScore(score); }
+    void ShowLeaderboard() override { base_->ShowLeaderboard(); }
     std::filesystem::path WritableDir() const override { return base_->WritableDir(); }
 
 private:

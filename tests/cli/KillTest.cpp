@@ -65,7 +65,7 @@ TEST(Durability, APausedGameIsRestoredOnTheNextStart) {
     const std::string store = (dir / "prefs.sqlite3").string();
     auto first =
         RunPlinkoro({"--headless", "--prefs", store, "--pref", "COURSE=i:1", "--seed", "3",
-                     "--start", "classic", "--script", "-"},
+                     "--start", "classic", "--script", "-", "--ads", "off"},
                     "until StartWait 30\nshoot 0\nuntil Handle 10\nshoot 4\nuntil Handle 10\n"
                     "shoot 2\nuntil Handle 10\nstate\nevent pause\nquit\n");
     ASSERT_EQ(first.status, 0) << first.err;

@@ -14,9 +14,10 @@ using cli_test::RunPlinkoro;
 using nlohmann::json;
 
 // A fresh classic game whose first-game tutorial is done.
-const std::vector<std::string> kClassic = {"--headless", "--prefs",  ":memory:", "--pref",
-                                           "COURSE=i:1", "--seed",   "7",        "--start",
-                                           "classic",    "--script", "-"};
+// The ad network off: these runs are about the board, and no ad comes between.
+const std::vector<std::string> kClassic = {
+    "--headless", "--prefs", ":memory:", "--pref", "COURSE=i:1", "--seed", "7",
+    "--start",    "classic", "--script", "-",      "--ads",      "off"};
 
 std::vector<int> Column(const json& state, int c) {
     return state["columns"][c].get<std::vector<int>>();
@@ -137,7 +138,8 @@ TEST(Cli, AWindowOpenedWithNothingAskedShowsHomeOrTheResumePrompt) {
     ASSERT_EQ(r.states.size(), 1u);
     EXPECT_EQ(r.states[0]["panels"], nlohmann::json::array());
     // Nothing stored: the home panel, no game.
-    r = RunPlinkoro({"--prefs", ":memory:", "--pref", "COURSE=i:1", "--frames", "120", "--state"});
+    r = RunPlinkoro({"--prefs", ":memory:", "--pref", "COURSE=i:1", "--frames", "120", "--state",
+                     "--ads", "off"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.states.size(), 1u);
     EXPECT_EQ(r.states[0]["state"], "None");
@@ -263,9 +265,10 @@ TEST(Cli, AWindowedRunReplaysHeadless) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     cli_test::TempDir dir;
     const std::string replay = (dir / "window.replay").string();
-    auto recorded = RunPlinkoro({"--prefs", ":memory:", "--pref", "COURSE=i:1", "--start",
-                                 "classic", "--state", "--record", replay, "--script", "-"},
-                                "until StartWait 30\nshoot 1\nframes 25\n");
+    auto recorded =
+        RunPlinkoro({"--prefs", ":memory:", "--pref", "COURSE=i:1", "--start", "classic", "--state",
+                     "--record", replay, "--script", "-", "--ads", "off"},
+                    "until StartWait 30\nshoot 1\nframes 25\n");
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     ASSERT_EQ(recorded.states.size(), 1u);
     EXPECT_EQ(recorded.states[0]["columns"][1].size(), 1u);

@@ -16,8 +16,28 @@ namespace {
 
 class EndOfGame : public PanelPlay {};
 
-TEST_F(EndOfGame, ContinuingWithCoinsTakesThePriceAndResetsTheBoard) {
-    adBridge().m_VideoReady = false;
+// The ad network on, with no video to serve (and no full-screen ad in the way).
+class EndOfGameNoVideo : public EndOfGame {
+protected:
+    void ArrangeAds(LocalAdNetwork& net) override {
+        net.SetSwitch(true);
+        for (auto f : {LocalAdNetwork::Format::Interstitial, LocalAdNetwork::Format::Video,
+                       LocalAdNetwork::Format::Video2})
+            net.config(f).fill = 0;
+    }
+};
+
+// The ad network on, with a video ready at once.
+class EndOfGameWithVideo : public EndOfGame {
+protected:
+    void ArrangeAds(LocalAdNetwork& net) override {
+        net.SetSwitch(true);
+        net.config(LocalAdNetwork::Format::Interstitial).fill = 0;
+        net.config(LocalAdNetwork::Format::Video).load = 0;
+    }
+};
+
+TEST_F(EndOfGameNoVideo, ContinuingWithCoinsTakesThePriceAndResetsTheBoard) {
     Lose();
     data().AddMoney(120);  // after the stored board is read
     EXPECT_TRUE(Showing("CoinContinue"));
@@ -36,15 +56,17 @@ TEST_F(EndOfGame, ContinuingWithCoinsTakesThePriceAndResetsTheBoard) {
     EXPECT_EQ(effects().m_Hearts, 1);
 }
 
-TEST_F(EndOfGame, ContinuingAfterAVideo) {
+TEST_F(EndOfGameWithVideo, ContinuingAfterAVideo) {
     Lose();
     EXPECT_TRUE(Showing("VideoContinue"));
     EXPECT_FALSE(Showing("CoinContinue"));
     ASSERT_TRUE(Click("VideoContinue"));
     // A second tap while the heart flies continues only once.
-    EXPECT_FALSE(Click("VideoContinue") && adBridge().m_VideosShown > 1);
+    Click("VideoContinue");
+    SettleUntil([&] { return adNetwork().canClose(); }, 900);
+    ASSERT_TRUE(adNetwork().Close());
     RunUntilPlay();
-    EXPECT_EQ(adBridge().m_VideosShown, 1);
+    EXPECT_EQ(adNetwork().shows(LocalAdNetwork::Format::Video), 1);
     EXPECT_EQ(play().ContinueGameTime(), 1);
     EXPECT_EQ(data().CoinTime(), 0);
 }
@@ -75,8 +97,7 @@ TEST_F(EndOfGame, TheCountdownRunsOutIntoGameOverWithTheScore) {
     EXPECT_TRUE(Showing("RestartButton"));
 }
 
-TEST_F(EndOfGame, TheSecondContinueCostsMoreAndTheThirdLossEndsTheGame) {
-    adBridge().m_VideoReady = false;
+TEST_F(EndOfGameNoVideo, TheSecondContinueCostsMoreAndTheThirdLossEndsTheGame) {
     Lose();
     data().AddMoney(1000);  // after the stored board is read
     ASSERT_TRUE(Click("CoinContinue"));
@@ -99,8 +120,7 @@ TEST_F(EndOfGame, TheSecondContinueCostsMoreAndTheThirdLossEndsTheGame) {
     EXPECT_TRUE(ui().IsUIState(EUIWindow::GameOver));
 }
 
-TEST_F(EndOfGame, TooFewCoinsEndTheGameWithThePrompt) {
-    adBridge().m_VideoReady = false;
+TEST_F(EndOfGameNoVideo, TooFewCoinsEndTheGameWithThePrompt) {
     Lose();
     data().AddMoney(99);  // after the stored board is read
     ASSERT_TRUE(Click("CoinContinue"));
@@ -145,7 +165,8 @@ TEST_F(EndOfGame, ShareHandsTheScoreAndTheScreenshotToThePlatform) {
     const auto& [text, picture] = platform.shares[0];
     EXPECT_NE(text.find("ShareWords" + std::to_string(play().Score()) + "ShareWordsLast"),
               std::string::npos);
-    EXPECT_NE(text.find(GAEvent::kStorePage), std::string::npos);
+    EXPECT_NE(text.find(adBridge().appInfo().StorePage), std::string::npos);
+    EXPECT_FALSE(adBridge().appInfo().StorePage.empty());
     EXPECT_EQ(std::filesystem::path(picture).filename(), ConfigeManager::kCaptureFile);
 }
 

@@ -25,7 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdManager.h"
 #include "ads/GAEvent.h"
+#include "ads/LocalAdNetwork.h"
 #include "board/Brick.h"
 #include "board/GameLevelManger.h"
 #include "board/GamePlayManager.h"
@@ -70,6 +72,7 @@ protected:
         Open(std::move(config));
         handles_ = GameScene::Create(engine());
         moments_ = std::make_unique<test_support::PlayMoments>();
+        if (LocalAdNetwork* net = LocalAdNetwork::Instance()) ArrangeAds(*net);
         Arrange(prefs());
         GameScene::StartUp(engine(), handles_);
         if (finishStartUp) FinishStartUp();
@@ -96,6 +99,10 @@ protected:
     // Runs before the services set themselves up: write preference keys here to start from
     // a stored state (the saved state reads the store in its set-up).
     virtual void Arrange(eng::PrefStore&) {}
+    // Before the ads start loading. By default the ad network is off: the driver is a
+    // development host (no ad shows, every video counts as watched at once). Switch it on
+    // and configure its formats here to play through the ads.
+    virtual void ArrangeAds(LocalAdNetwork& net) { net.SetSwitch(false); }
 
     // For Arrange: the board does not sink by itself (classic and level games alike), so
     // push-backs can be checked to the unit.
@@ -116,6 +123,8 @@ protected:
     MoneyManager& money() { return *MoneyManager::Instance(); }
     ItemManager& items() { return *ItemManager::Instance(); }
     GAEvent& adBridge() { return *GAEvent::Instance(); }
+    LocalAdNetwork& adNetwork() { return *LocalAdNetwork::Instance(); }
+    AdManager& adDriver() { return *AdManager::Instance(); }
     GameState State() { return play().State(); }
     // What the board has reported since the engine was opened.
     test_support::PlayMoments& moments() { return *moments_; }
