@@ -13,8 +13,9 @@ using cli_test::RunPlinkoro;
 using nlohmann::json;
 
 std::vector<std::string> Args(std::vector<std::string> extra = {}) {
-    std::vector<std::string> a = {"--headless", "--prefs", ":memory:", "--seed", "3",
-                                  "--start",    "classic", "--script", "-"};
+    // The ad network off: these runs are about the keys (the video is granted at once).
+    std::vector<std::string> a = {"--headless", "--prefs",  ":memory:", "--seed", "3",  "--start",
+                                  "classic",    "--script", "-",        "--ads",  "off"};
     a.insert(a.end(), extra.begin(), extra.end());
     return a;
 }
