@@ -8,6 +8,7 @@
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/Input.h"
 #include "engine/Layout.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Node.h"
@@ -176,7 +177,8 @@ public:
               std::function<void(eng::VideoShowResult)> onResult) override {
         if (!net) return;
         if (!IsReady(placement) || net->config(format).showFails) {
-            eng::MainThreadQueue::Main().Post(this, [onResult] {
+            // Owned by the slot, so that the result dies with it.
+            eng::MainThreadQueue::Main().Post(static_cast<Slot*>(this), [onResult] {
                 if (onResult) onResult(eng::VideoShowResult::Failed);
             });
             return;
@@ -234,13 +236,10 @@ void LocalAdNetwork::OnDestroy() {
 void LocalAdNetwork::Bind() {
     eng::Node* root = node();
     m_Banner = Child(root, "Banner");
-    m_BannerPicture = Part<eng::Image>(m_Banner, "Picture");
     m_Full = Child(root, "Interstitial");
-    m_FullPicture = Part<eng::Image>(m_Full, "Picture");
     m_FullTimer = Part<eng::Text>(m_Full, "Timer");
     m_FullClose = Child(m_Full, "AdClose");
     m_VideoNode = Child(root, "Video");
-    m_VideoPicture = Part<eng::Image>(m_VideoNode, "Picture");
     m_Countdown = Part<eng::Text>(m_VideoNode, "Countdown");
     m_Fill = Child(m_VideoNode, "Fill");
     m_Skip = Child(m_VideoNode, "AdSkip");
@@ -329,6 +328,18 @@ void LocalAdNetwork::HideSurface() {
     m_Surface = Surface::None;
     m_Showing = nullptr;
     m_Left = 0;
+}
+
+bool LocalAdNetwork::TakesThePointer() const {
+    if (m_Showing) return true;
+    const eng::Input& in = eng::Current().input();
+    if (in.pressed()) {
+        const eng::Vec2 world = eng::Current().scene().ScreenToWorld(in.screenPosition());
+        m_PressOnBanner = bannerShown() && m_Banner->ContainsWorldPoint(world);
+    } else if (!in.held() && !in.released()) {
+        m_PressOnBanner = false;
+    }
+    return m_PressOnBanner;
 }
 
 void LocalAdNetwork::Update(float dt) {

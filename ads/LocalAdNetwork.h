@@ -91,6 +91,9 @@ public:
     bool canClose() const;
     // Seconds until the full-screen ad may be closed or the video ends.
     float remaining() const { return m_Left; }
+    // Whether the pointer is the ads' now: a full-screen surface shows, or the press under
+    // way began on the banner. The game takes no shot then.
+    bool TakesThePointer() const;
     // The close button's press: false when it does not show yet.
     bool Close();
     // The video's skip button: false when no video plays or it has ended.
@@ -110,7 +113,7 @@ public:
     struct Slot;
     void Register(Slot* s);
     void Unregister(Slot* s);
-    // Loads `slot` after its format's load time; `done` gets whether it was served.
+    // Loads `slot`: after its format's load time it is served or fails by the fill rate.
     void StartLoad(Slot* slot);
     void ShowSurface(Slot* slot);
     void RefreshBanner();
@@ -140,16 +143,14 @@ private:
     float m_Left = 0;
     float m_Length = 0;
     bool m_Ended = false;
-    bool m_Away = false;  // the app is paused or in the background
+    bool m_Away = false;                   // the app is paused or in the background
+    mutable bool m_PressOnBanner = false;  // the press under way began on the banner
 
     eng::Node* m_Banner = nullptr;
-    eng::Image* m_BannerPicture = nullptr;
     eng::Node* m_Full = nullptr;
-    eng::Image* m_FullPicture = nullptr;
     eng::Text* m_FullTimer = nullptr;
     eng::Node* m_FullClose = nullptr;
     eng::Node* m_VideoNode = nullptr;
-    eng::Image* m_VideoPicture = nullptr;
     eng::Text* m_Countdown = nullptr;
     eng::Node* m_Fill = nullptr;
     eng::Node* m_Skip = nullptr;

@@ -233,6 +233,8 @@ public:
         }
         if (opt_.frames) frameLimit_ = *opt_.frames;
         if (opt_.seconds) secondsLimit_ = *opt_.seconds;
+        // A run that ends with the game must not have the player start the next one first.
+        autoplayer_->SetRestartAfterGameOver(!autoplayEndsAtGameOver());
         startPending_ = header_.start.mode != StartRequest::Mode::None;
 
         // Without SA_RESTART, so that a script read from standard input that is waiting for

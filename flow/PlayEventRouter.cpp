@@ -1,6 +1,7 @@
 #include "flow/PlayEventRouter.h"
 
 #include "ads/GAEvent.h"
+#include "ads/LocalAdNetwork.h"
 #include "flow/GameManager.h"
 #include "fx/AudioManager.h"
 #include "fx/EffectManager.h"
@@ -15,7 +16,9 @@ void PlayEventRouter::OnDestroy() {
 }
 
 bool PlayEventRouter::BlocksPlay() const {
-    return GameUIManager::Instance()->UIState();
+    // An ad on screen, or a press on the banner, is not meant for the board either.
+    const LocalAdNetwork* ads = LocalAdNetwork::Instance();
+    return GameUIManager::Instance()->UIState() || (ads && ads->TakesThePointer());
 }
 
 bool PlayEventRouter::HelpShown() const {

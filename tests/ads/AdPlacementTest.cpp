@@ -147,6 +147,22 @@ TEST_F(AdPlacements, DoubleCoinsAfterAWatchedVideoOnlyWhenWatched) {
     EXPECT_EQ(data().Money(), before) << "skipped: nothing";
 }
 
+TEST_F(AdPlacements, DoubleCoinsPayOnceMoreWhenTheVideoIsWatched) {
+    Seconds(3);
+    Lose();
+    ASSERT_TRUE(Click("CloseButton"));
+    SettlePanels();
+    play().GetMoney = 35;
+    data().AddMoney(35);
+    const int before = data().Money();
+    ASSERT_TRUE(Click("DoubleButton"));
+    SettleUntil([&] { return adNetwork().surface() == S::Video; }, 120);
+    WatchToTheEnd();
+    Seconds(3);
+    EXPECT_EQ(data().Money(), before + 35);
+    EXPECT_EQ(TextOf("GameOver", "GetMoney"), "+70");
+}
+
 // Full-screen ads by their placements' rules.
 class FullScreenPlacements : public AdPlay {
 protected:
@@ -192,6 +208,24 @@ TEST_F(FullScreenPlacements, PauseAdsComeByTheirIntervalsNotBefore) {
     Seconds(1.5f);  // 20 s: due, then the cover
     EXPECT_EQ(adNetwork().surface(), S::Interstitial);
     CloseAd();
+}
+
+TEST_F(FullScreenPlacements, NoShotGoesThroughAnAdOrTheBanner) {
+    StartClassic();
+    adDriver().ShowFull(nullptr);
+    ASSERT_EQ(adNetwork().surface(), S::Interstitial);
+    Tap(2);
+    Seconds(1);
+    EXPECT_TRUE(Column(2).empty()) << "under the full-screen ad";
+    CloseAd();
+    ASSERT_TRUE(adNetwork().bannerShown());
+    Press(ColumnX(2), 0.02f);
+    Frames(1);
+    Release(ColumnX(2), 0.02f);
+    Seconds(1);
+    EXPECT_TRUE(Column(2).empty()) << "on the banner";
+    Shoot(2);
+    EXPECT_EQ(Column(2).size(), 1u);
 }
 
 TEST_F(FullScreenPlacements, AResumeAdAfterAReturnButNotAfterTheLeaderboard) {
