@@ -135,7 +135,8 @@ TEST(Keys, EscapeTakesThePanelsWayBack) {
     };
     for (const Case& c : cases) {
         const auto r = RunPlinkoro(
-            {"--headless", "--prefs", ":memory:", "--pref", "COURSE=i:1", "--script", "-"},
+            {"--headless", "--prefs", ":memory:", "--pref", "COURSE=i:1", "--script", "-", "--ads",
+             "off"},
             std::string("wait 4\n") + c.open + "\nwait 1\nstate\n" + c.back + "\nwait 1\nstate\n");
         ASSERT_EQ(r.status, 0) << c.open << r.err;
         ASSERT_EQ(r.states.size(), 2u);

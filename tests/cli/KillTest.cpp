@@ -96,7 +96,8 @@ TEST(Durability, KilledAtRandomMomentsResumesTheLastFinishedSave) {
         std::vector<std::string> lines;  // state lines of the play run, in order
         {
             Process play({"--headless", "--prefs", store, "--pref", "COURSE=i:1", "--seed",
-                          std::to_string(cycle + 1), "--start", "classic", "--script", "-"});
+                          std::to_string(cycle + 1), "--start", "classic", "--script", "-", "--ads",
+                          "off"});
             ASSERT_TRUE(play.started());
             const bool killDuringStartUp = cycle % 8 == 7;
             if (killDuringStartUp) {

@@ -24,7 +24,7 @@ class SignalTest : public ::testing::TestWithParam<int> {};
 // The game waits for a line that never comes; the signal stops it, with its state line.
 TEST_P(SignalTest, AScriptWaitingOnStandardInputStops) {
     Process p({"--headless", "--prefs", ":memory:", "--pref", "COURSE=i:1", "--start", "classic",
-               "--script", "-", "--state"});
+               "--script", "-", "--state", "--ads", "off"});
     ASSERT_TRUE(p.started());
     p.Write("until StartWait 30\nstate\n");
     std::string line;
@@ -45,8 +45,8 @@ TEST_P(SignalTest, AWindowSavesTheGameInProgress) {
     const std::string store = (dir / "prefs.sqlite3").string();
     json before;
     {
-        Process p(
-            {"--prefs", store, "--pref", "COURSE=i:1", "--start", "classic", "--script", "-"});
+        Process p({"--prefs", store, "--pref", "COURSE=i:1", "--start", "classic", "--script", "-",
+                   "--ads", "off"});
         ASSERT_TRUE(p.started());
         p.Write("until StartWait 30\nshoot 3\nframes 2\nstate\n");
         std::string line;
