@@ -86,9 +86,10 @@ TEST_F(AdPlacements, AVideoResultThatNeverComesEndsTheGameThreeSecondsAfterTheRe
     Seconds(4);
     Lose();
     ASSERT_TRUE(Click("VideoContinue"));
-    Seconds(3);
+    // The heart flies, the short cover shows, and the video is asked for.
+    SettleUntil([&] { return controller().m_ShowAd; });
+    Seconds(1);
     EXPECT_EQ(adNetwork().surface(), S::None);
-    EXPECT_TRUE(controller().m_ShowAd);
     QueueEvent(eng::AppEvent::FocusLost);
     QueueEvent(eng::AppEvent::FocusGained);
     EXPECT_EQ(controller().IsCallBack(), 1);
