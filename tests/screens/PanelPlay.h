@@ -13,6 +13,7 @@
 
 class PanelPlay : public GameFixture {
 protected:
+    explicit PanelPlay(Store store = Store::Memory) : GameFixture(store) {}
     void Arrange(eng::PrefStore& p) override { StillBoard(p); }
 
     // A shown node of this name anywhere on screen.
