@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameMode.h"
 #include "tests/cli/Plinkoro.h"
 
 namespace {
@@ -157,6 +158,16 @@ TEST(Keys, EscapeTakesThePanelsWayBack) {
     EXPECT_EQ(r.states[1]["panels"], json::array({"GameOver"}));
     EXPECT_EQ(r.states[2]["panels"], json::array({"Home"}));
     EXPECT_EQ(r.states[2]["state"], "None");
+}
+
+TEST(Keys, TheFocusOnHomeWalksTheModesFirst) {
+    // Tab, Tab, Enter: the second mode, hard, with the first game's tutorial done.
+    const auto r =
+        RunPlinkoro({"--headless", "--prefs", ":memory:", "--pref", "COURSE=i:1", "--script", "-"},
+                    "wait 4\nkey Tab\nkey Tab\nkey Enter\nuntil StartWait 10\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 1u);
+    EXPECT_EQ(r.states[0]["mode"], static_cast<int>(GameMode::Hard));
 }
 
 TEST(Keys, AnUnknownKeyIsABadLine) {
