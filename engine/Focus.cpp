@@ -130,6 +130,12 @@ void FocusNavigator::Press() {
 
 void FocusNavigator::Step(Input& input) {
     if (focused_ && !StillFocusable(focused_)) focused_ = nullptr;
+    if (focused_) {
+        // A panel (or an ad) that opened over the focused button takes the focus to itself;
+        // the ring must not stay on a button the player can no longer reach.
+        const std::vector<Node*> order = Order();
+        if (std::find(order.begin(), order.end(), focused_) == order.end()) focused_ = nullptr;
+    }
     if (input.anyKeyPressed()) keys_ = true;
     if (input.pressed()) {
         focused_ = nullptr;

@@ -126,6 +126,24 @@ TEST_F(Focus, TheRingShowsAroundTheFocusedButtonOnTop) {
     EXPECT_FALSE(ring->activeSelf());
 }
 
+TEST_F(Focus, APanelThatOpensOverTheFocusTakesIt) {
+    Stroke(Key::Tab);
+    ASSERT_EQ(Focused(), "Ok");
+    // An ad, say, over everything: the ring moves to its button at once, without a key.
+    std::ofstream(root / "layouts/Over.json")
+        << R"({"name": "Over", "group": {}, "size": [640, 1136], "children": [
+              {"name": "Skip", "pos": [0, 300], "size": [200, 90], "image": {}, "button": {}}]})";
+    ASSERT_NE(eng::LoadLayout(*engine, "layouts/Over"), nullptr);
+    engine->Step();
+    EXPECT_EQ(Focused(), "Skip");
+    EXPECT_EQ(Ring()->localPosition().xy(), (eng::Vec2{0, 300}));
+    // It goes: the focus comes back to the dialog's first button.
+    engine->scene().Find("Over")->Destroy();
+    engine->Step();
+    engine->Step();
+    EXPECT_EQ(Focused(), "Ok");
+}
+
 TEST_F(Focus, EnterPressesTheFocusedButtonAndTheGameDoesNotSeeIt) {
     // The first press only shows where the focus is.
     backend->SendKey(Key::Enter, true);
