@@ -258,7 +258,12 @@ int main(int argc, char** argv) {
     }
     if (!opt.prefs.empty()) engine.prefs().Commit();
 
-    if (!app::BuildGame(engine)) {
+    std::string adError;
+    if (!app::BuildGame(engine, opt.adNetwork, opt.adSettings, adError)) {
+        if (!adError.empty()) {
+            std::cerr << "plinkoro: --ad: " << adError << '\n';
+            return 2;
+        }
         std::cerr << "plinkoro: the game could not be set up (see the log)\n";
         return 1;
     }

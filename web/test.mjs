@@ -157,8 +157,9 @@ async function main() {
     {
       const {context, page, log} = await newPage(browser);
       // The first-game tutorial is skipped, as a returning player would have it; the seed
-      // gives the two shots two different bricks (4 and 64).
-      const url = `${base}?pref=COURSE=i:1&seed=4`;
+      // gives the two shots two different bricks (4 and 64). The ad network is off: no ad
+      // comes between the taps and the board.
+      const url = `${base}?pref=COURSE=i:1&seed=4&ads=off`;
       const t0 = Date.now();
       await page.goto(url);
       let s = await until(page, 'a game waits for the first shot', (x) => x.state === 'StartWait', 30);
@@ -253,7 +254,7 @@ async function main() {
           throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
         };
       });
-      await page.goto(`${base}?pref=COURSE=i:1`);
+      await page.goto(`${base}?pref=COURSE=i:1&ads=off`);
       await until(page, 'a game waits for the first shot', (x) => x.state === 'StartWait', 30);
       await page.waitForFunction(() => window.plinkoro.complete !== null, null, {timeout: 10000});
       const v = await page.evaluate(() => [Module._plk_web_column_x(2), Module._plk_web_column_y(2)]);
