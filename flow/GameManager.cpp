@@ -265,6 +265,7 @@ void GameManager::UseSkin(SkinType type, bool awake) {
     if (type != m_Type || awake) {
         m_Type = type;
         if (Data()->UseSkin(type)) {
+            Data()->SaveSkins();
             ReskinScene(eng::Current().scene().root());
             // A brick drawn while its skin's pictures were still missing has no picture for
             // the walk to rename; its number gives it one.
@@ -278,6 +279,7 @@ void GameManager::UseSkin(SkinType type, bool awake) {
 
 void GameManager::UnlockSkin(SkinType type, int price) {
     if (Data()->UnlockSkin(type, price)) {
+        Data()->SaveSkins();
         UI()->UnlockSkin(type);
         UseSkin(type, false);
         return;

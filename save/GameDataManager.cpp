@@ -273,6 +273,19 @@ void GameDataManager::refreshDataEveryday() {
 
 // --- save ------------------------------------------------------------------------------
 
+void GameDataManager::SaveSkins() {
+    eng::PrefStore& p = Prefs();
+    p.SetString(kUseSkin, skin_type::Name(m_UseSkinType));
+    std::string unlocked;
+    for (const auto& [type, on] : m_SkinListState) {
+        if (!on) continue;
+        unlocked += ':';
+        unlocked += std::to_string(static_cast<int>(type));
+    }
+    p.SetString(kUnlockSkin, unlocked);
+    WriteField(&GameDataManager::m_Money);
+}
+
 void GameDataManager::SaveDataForGameOver(int score, int state) {
     Save(score, state, true);
 }
@@ -299,14 +312,7 @@ void GameDataManager::Save(int score, int state, bool weighBest) {
     if (weighBest) m_MaxScore = std::max(score, m_MaxScore);
     refreshDataEveryday();
     for (const StoredValue* v : Stored(StoredValue::Saved::EverySave)) WriteStored(*v);
-    p.SetString(kUseSkin, skin_type::Name(m_UseSkinType));
-    std::string unlocked;
-    for (const auto& [type, on] : m_SkinListState) {
-        if (!on) continue;
-        unlocked += ':';
-        unlocked += std::to_string(static_cast<int>(type));
-    }
-    p.SetString(kUnlockSkin, unlocked);
+    SaveSkins();
 
     m_BrickCount = 0;
     if (ends) {

@@ -124,6 +124,9 @@ public:
     // --- skins -----------------------------------------------------------------------
     bool UnlockSkin(SkinType type, int price);
     bool UseSkin(SkinType type);
+    // Writes the skins owned and in use, and the coins, at once: a skin bought or chosen is
+    // kept even when the run ends before the next save.
+    void SaveSkins();
     bool SkinState(SkinType type) const;
     bool MeetBuyCondition() const;
     bool SkinMeetBuyCondition(SkinType type) const;

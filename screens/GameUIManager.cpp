@@ -36,6 +36,7 @@
 #include "screens/panels/PendingPanel.h"
 #include "screens/panels/PopPanel.h"
 #include "screens/panels/PurchasePanel.h"
+#include "screens/panels/StorePanel.h"
 #include "screens/panels/WinLosePanel.h"
 
 namespace {
@@ -332,6 +333,15 @@ void GameUIManager::UseSkin(SkinType type) {
     changeColor(type);
 }
 
+bool GameUIManager::ChangeSkinState() const {
+    return m_ChangeSkinState || (m_Store && m_Store->ChangeSkinState());
+}
+
+void GameUIManager::ClearSkinState() {
+    m_ChangeSkinState = false;
+    if (m_Store) m_Store->ClearSkinState();
+}
+
 void GameUIManager::UnlockSkin(SkinType type) {
     for (GameShow* p : {static_cast<GameShow*>(m_Store), static_cast<GameShow*>(m_Home),
                         static_cast<GameShow*>(m_GameOver)})
@@ -545,6 +555,7 @@ void GameUIManager::changeColor(SkinType type) {
     if (m_Purchase)
         m_Purchase->SetTextColor(colour("StoreName"), colour("StoreBut"), colour("StoreNum"),
                                  colour("StoreVideo"));
+    if (m_levelSelect) m_levelSelect->SetTextColor(colour("LevelChoose"), colour("LevelPage"));
 }
 
 // --- button handlers -------------------------------------------------------------------------

@@ -40,6 +40,7 @@ class MessageBox;
 class PausePanel;
 class PendingPanel;
 class PopPanel;
+class StorePanel;
 class PurchasePanel;
 class WinLosePanel;
 
@@ -85,8 +86,9 @@ public:
     void StopCourse();
     void UseSkin(SkinType type);
     void UnlockSkin(SkinType type);
-    bool ChangeSkinState() const { return m_ChangeSkinState; }
-    void ClearSkinState() { m_ChangeSkinState = false; }
+    // A use or buy started from a store item is under way.
+    bool ChangeSkinState() const;
+    void ClearSkinState();
 
     // --- queries and screen-wide operations --------------------------------------------
     // True while a panel that blocks play is shown (every panel but the short cover).
@@ -142,7 +144,7 @@ public:
     GameOverPanel* m_GameOver = nullptr;
     PendingPanel* m_Course = nullptr;
     PausePanel* m_Pause = nullptr;
-    PendingPanel* m_Store = nullptr;
+    StorePanel* m_Store = nullptr;
     LoadPanel* m_Load = nullptr;
     LoadingPanel* m_Loading = nullptr;
     LevelSelectPanel* m_levelSelect = nullptr;
@@ -163,7 +165,7 @@ public:
     bool m_isNumAnim = false;
     eng::Text* m_CurMoneyUI = nullptr;
 
-    // Set by a store item while its skin change is under way.
+    // A skin change under way that no store item started (the store's items keep their own).
     bool m_ChangeSkinState = false;
     // The message box's dialog, as last opened.
     EMessageType m_MessageType = EMessageType::Unkown;

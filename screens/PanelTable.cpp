@@ -15,6 +15,7 @@
 #include "screens/panels/PendingPanel.h"
 #include "screens/panels/PopPanel.h"
 #include "screens/panels/PurchasePanel.h"
+#include "screens/panels/StorePanel.h"
 #include "screens/panels/WinLosePanel.h"
 
 namespace {
@@ -36,7 +37,7 @@ const std::array<PanelRow, 16>& PanelTable() {
         {W::GameOver, "layouts/panels/GameOver", true, 11, 4, Attach<GameOverPanel>},
         {W::Course, "layouts/panels/Course", true, 14, 0, Attach<PendingPanel>},
         {W::Pause, "layouts/panels/Pause", true, 10, 3, Attach<PausePanel>},
-        {W::Store, "layouts/panels/Store", true, 12, 5, Attach<PendingPanel>},
+        {W::Store, "layouts/panels/Store", true, 12, 5, Attach<StorePanel>},
         {W::Load, "layouts/panels/Load", true, 13, -1, Attach<LoadPanel>},
         {W::Loading, "layouts/panels/Loading", false, 3, -1, Attach<LoadingPanel>},
         {W::LevelSelect, "layouts/panels/LevelSelect", true, 7, 10, Attach<LevelSelectPanel>},
