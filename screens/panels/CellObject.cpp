@@ -15,6 +15,7 @@ void CellObject::Setup() {
     m_UnLock = node()->Find("UnLock");
     m_Current = node()->FindDeep("Current");
     if (eng::Node* n = node()->FindDeep("Num")) m_text = n->GetComponent<eng::Text>();
+    if (eng::Node* n = node()->FindDeep("LockNum")) m_lockText = n->GetComponent<eng::Text>();
     if (auto* b = m_UnLock ? m_UnLock->GetComponent<eng::Button>() : nullptr)
         b->SetOnClick([this] { onclickUnlock(); });
     if (auto* b = m_Lock ? m_Lock->GetComponent<eng::Button>() : nullptr)

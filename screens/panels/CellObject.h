@@ -10,8 +10,8 @@ class Text;
 
 class CellObject : public eng::Component {
 public:
-    // Finds the faces ("UnLock", "Lock"), the number ("Num") and the current-level mark
-    // ("Current") below the cell and hooks the faces' buttons.
+    // Finds the faces ("UnLock", "Lock"), the numbers ("Num", "LockNum") and the current-level
+    // mark ("Current") below the cell and hooks the faces' buttons.
     void Setup();
     // Run each time the list is shown: a cell within reach becomes playable.
     void OnActive();
@@ -25,5 +25,7 @@ public:
     eng::Node* m_UnLock = nullptr;
     eng::Node* m_Current = nullptr;
     eng::Text* m_text = nullptr;
+    // The number on the locked face, small below its lock.
+    eng::Text* m_lockText = nullptr;
     bool m_unlock = false;
 };

@@ -145,9 +145,9 @@ void LevelSelectPanel::initLevel() {
         cell->SetLocalPosition({(static_cast<float>(col) - (grid.columns - 1) / 2.f) * grid.dx,
                                 ((rows - 1) / 2.f - static_cast<float>(row)) * grid.dy, 0});
         auto* c = cell->AddComponent<CellObject>();
-        if (auto* t =
-                cell->FindDeep("Num") ? cell->FindDeep("Num")->GetComponent<eng::Text>() : nullptr)
-            t->SetText(std::to_string(level));
+        for (const char* label : {"Num", "LockNum"})
+            if (eng::Node* n = cell->FindDeep(label))
+                if (auto* t = n->GetComponent<eng::Text>()) t->SetText(std::to_string(level));
         c->Setup();
         m_CellList.push_back(c);
         ++filled;
@@ -220,7 +220,8 @@ void LevelSelectPanel::SetTextColor(const eng::Color& levelNumColor, const eng::
     for (eng::Node* mark : m_IndexList)
         if (auto* t = mark->GetComponentInChildren<eng::Text>()) t->SetColor(btnColor);
     for (CellObject* c : m_CellList)
-        if (c->m_text) c->m_text->SetColor(levelNumColor);
+        for (eng::Text* t : {c->m_text, c->m_lockText})
+            if (t) t->SetColor(levelNumColor);
 }
 
 void LevelSelectPanel::OnBeginDrag() {

@@ -110,6 +110,8 @@ void StorePanel::Open(Callback callBack, float dealy) {
 }
 
 void StorePanel::Close(Callback callBack, float dealy) {
+    // The cards slide away showing the skin just bought or chosen.
+    Refresh();
     if (!m_ShowList.empty()) {
         // A scrolled list closes just past the bottom edge, however far it was moved.
         const float y = m_SkinRoot ? m_SkinRoot->localPosition().y : 0;

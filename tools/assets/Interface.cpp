@@ -379,8 +379,10 @@ void PageTab(Ctx& x) {
 void StoreCard(Ctx& x) {
     const PlateFrame f = FramePlate(x.st, x.W(), x.H(), 0.06f);
     const float side = std::min(f.plate.x1 - f.plate.x0, f.plate.y1 - f.plate.y0);
+    // The store sets the skin's light panel texts on the face, so a neon card stays dark, a
+    // shade above the background it lies on.
     const RGBA face =
-        x.st.shading == Shading::Neon ? Shade(x.st.panel, 1.5f) : Shade(x.st.panel, 1.04f);
+        x.st.shading == Shading::Neon ? Shade(x.st.panel, 1.12f) : Shade(x.st.panel, 1.04f);
     const Shape shape = PlateShape(x.st, f.plate, std::min(x.st.uiRadius * side, 40.0f), 31);
     PaintPlate(x.c, x.st, shape, f.plate, face, x.st.panelEdge, 31);
     const float k = x.W() / 520;
