@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Image.h"
+#include "engine/Input.h"
 #include "engine/OpacityGroup.h"
 #include "engine/Text.h"
 #include "save/ConfigeManager.h"
@@ -177,6 +178,12 @@ TEST_F(StoreTest, CloseSlidesTheStoreAwayWithItsEases) {
     EXPECT_TRUE(ui().IsUIState(EUIWindow::Home));
     EXPECT_NEAR(box->localPosition().y, -568, 0.5);
     EXPECT_EQ(data().UseSkinType(), SkinType::Crop);
+    // Back closes it too.
+    OpenStore();
+    backend().SendKey(eng::Key::Escape, true);
+    Settle();
+    EXPECT_FALSE(ui().IsUIState(EUIWindow::Store));
+    EXPECT_TRUE(ui().IsUIState(EUIWindow::Home));
 }
 
 }  // namespace
