@@ -275,10 +275,6 @@ void LevelSelectPanel::Update(float dt) {
     if (!m_GridRoot) return;
     eng::Engine& engine = eng::Current();
     const eng::Input& input = engine.input();
-    if (UIState() && !Tweener() && input.backPressed()) {
-        OnClickCloseSelf();
-        return;
-    }
     // A cell the keys move the focus to brings its page into view (once: the wheel and the
     // page buttons may turn away from it afterwards).
     eng::Node* focused = engine.focus().focused();

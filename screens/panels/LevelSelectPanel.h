@@ -2,9 +2,8 @@
 // The level picker of level mode: pages of 25 cells in a strip that scrolls sideways, page
 // marks below it with previous and next buttons beside them. The strip follows a drag and
 // then snaps to a whole page; a drag moves at most one page, and only once it has carried
-// the strip past half a page. The wheel turns pages too, a cell focused from the keys brings
-// its page into view, and back (Escape, the pad's B) goes home. It opens on the current
-// level's page.
+// the strip past half a page. The wheel turns pages too, and a cell focused from the keys
+// brings its page into view. It opens on the current level's page.
 #include <vector>
 
 #include "screens/GameShow.h"

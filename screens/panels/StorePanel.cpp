@@ -7,14 +7,11 @@
 
 #include "core/DebugTool.h"
 #include "engine/Binder.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/OpacityGroup.h"
 #include "engine/Text.h"
 #include "localization/Localization.h"
 #include "save/GameDataManager.h"
-#include "screens/GameUIManager.h"
 #include "screens/PanelButtons.h"
 #include "screens/Skin.h"
 
@@ -153,13 +150,6 @@ bool StorePanel::ChangeSkinState() const {
 
 void StorePanel::ClearSkinState() {
     for (auto& [type, skin] : m_SkinList) skin->ChangeSkin = false;
-}
-
-void StorePanel::Update(float) {
-    // Not from under the coin panel, which may lie over the store.
-    if (UIState() && !Tweener() && eng::Current().input().backPressed() &&
-        !GameUIManager::Instance()->IsUIState(EUIWindow::Purchase))
-        OnClickClose();
 }
 
 void StorePanel::OnClickClose() {

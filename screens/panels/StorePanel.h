@@ -23,8 +23,6 @@ public:
     void Open(Callback callBack, float dealy) override;
     void Close(Callback callBack, float dealy) override;
     void Refresh() override;
-    // Back (Escape, the pad's B) closes the store as its close button does.
-    void Update(float dt) override;
 
     // Whether a use or buy started from an item is still under way.
     bool ChangeSkinState() const;

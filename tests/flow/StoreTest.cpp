@@ -125,7 +125,14 @@ TEST_F(StoreTest, TooFewCoinsOpenTheCoinPanelAndTakeNothing) {
     EXPECT_FALSE(data().SkinState(SkinType::Crystal));
     EXPECT_EQ(data().UseSkinType(), SkinType::Crop);
     EXPECT_FALSE(store().ChangeSkinState());
-    // The coin panel closes back onto the store, whose buttons work again.
+    // Back closes the coin panel only, back onto the store, whose buttons work again.
+    backend().SendKey(eng::Key::Escape, true);
+    Settle();
+    EXPECT_FALSE(ui().IsUIState(EUIWindow::Purchase));
+    ASSERT_TRUE(ui().IsUIState(EUIWindow::Store));
+    ASSERT_TRUE(Click("SkinCrystal/BuyButton"));
+    Settle();
+    ASSERT_TRUE(ui().IsUIState(EUIWindow::Purchase));
     ASSERT_TRUE(Click("CloseButton"));
     Settle();
     EXPECT_FALSE(ui().IsUIState(EUIWindow::Purchase));
