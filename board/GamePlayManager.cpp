@@ -252,8 +252,8 @@ void GamePlayManager::UpdateMousePos() {
 }
 
 void GamePlayManager::AimInput() {
-    if (PlayEvents::Get().BlocksPlay()) return;
     const auto& input = eng::Current().input();
+    if (PlayEvents::Get().BlocksPlay() || input.pointerConsumed()) return;
     UpdateMousePos();
     int column = ColumnAt(m_MousePos.x);
     auto shoot = [&] {
@@ -299,8 +299,8 @@ void GamePlayManager::AimInput() {
 }
 
 void GamePlayManager::CourseInput() {
-    if (PlayEvents::Get().HelpShown()) return;
     const auto& input = eng::Current().input();
+    if (PlayEvents::Get().HelpShown() || input.pointerConsumed()) return;
     // The shoot key takes the guided shot, wherever the guide points.
     const bool key = !m_Press && input.shootPressed();
     if (input.pressed() || key) {

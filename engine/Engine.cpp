@@ -320,6 +320,7 @@ void Engine::FinishPress(Vec2 world, bool allowClick) {
             if (Button* b = EnabledOn<Button>(over); b && b->interactable()) {
                 p.active = false;
                 p.button = p.scroll = nullptr;
+                input_.ConsumePointer();
                 b->Click();
             }
         }

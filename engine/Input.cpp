@@ -53,6 +53,7 @@ Vec2 Input::viewportPosition() const {
 void Input::BeginFrame() {
     prevPos_ = pos_;
     pressed_ = released_ = false;
+    pointerConsumed_ = false;
     wheel_ = wheelQueue_;
     wheelQueue_ = {};
     for (const PointerEvent& e : queue_) {

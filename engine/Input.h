@@ -69,6 +69,11 @@ public:
     Vec2 viewportPosition() const;
     // Mouse wheel turned in this frame, in notches: y > 0 away from the player, x > 0 right.
     Vec2 wheel() const { return wheel_; }
+    // A button took this frame's press and release as its click (a tap that went down and up
+    // within one frame): the game leaves them alone, or the tap that closes a panel would
+    // also be a shot.
+    bool pointerConsumed() const { return pointerConsumed_; }
+    void ConsumePointer() { pointerConsumed_ = true; }
     // With multi-touch off (the game's choice), only finger 0 is seen.
     bool multiTouch() const { return multiTouch_; }
     void SetMultiTouch(bool on) { multiTouch_ = on; }
@@ -114,6 +119,7 @@ private:
     uint32_t fingers_ = 0;  // bit per finger that is down (fingers past 31 share the last bit)
     Vec2 pos_{}, prevPos_{};
     Vec2 wheel_{}, wheelQueue_{};
+    bool pointerConsumed_ = false;
     bool multiTouch_ = true;
     std::vector<PointerEvent> queue_;
 

@@ -24,6 +24,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/SceneQuery.h"
 #include "engine/web/WebBackend.h"
 #include "engine/web/WebCalls.h"
 #include "engine/web/WebPlatform.h"
@@ -178,6 +179,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE float plk_web_column_y(int column) {
 
 // For the page's tests: every brick on the board, with where its centre is on the screen
 // (viewport x, y) and the picture and colour it is drawn with.
+// The viewport point (0..1, y up) of the shown, interactable button `name`, as the script's
+// `click` finds it, as "[x, y]"; "null" when none shows. For the page's test.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* plk_web_button(const char* name) {
+    static std::string out;
+    eng::Vec2 screen;
+    if (!g_run || !g_run->engine || !name ||
+        !eng::FindShownButton(g_run->engine->scene(), name, screen)) {
+        out = "null";
+        return out.c_str();
+    }
+    const eng::Vec2 v = g_run->engine->scene().ScreenToViewport(screen);
+    out = "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + "]";
+    return out.c_str();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* plk_web_bricks() {
     static std::string out;
     nlohmann::json all = nlohmann::json::array();
@@ -219,10 +235,8 @@ int main(int argc, char** argv) {
         std::cout << app::HelpText();
         return 0;
     }
-    // A player who just opens the page gets a game: the one left in the middle, or else a
-    // new classic game.
-    if (!opt.headless && opt.start.mode == app::StartRequest::Mode::None)
-        opt.start = {app::StartRequest::Mode::Resume, 0};
+    // A player who just opens the page meets the game as the window shows it: the loading
+    // screen, then home, or the prompt to go on with the game left in the middle.
 
     auto backend = std::make_unique<eng::web::WebBackend>();
     run->backend = backend.get();

@@ -104,6 +104,30 @@ async function until(page, what, test, seconds = 20) {
   throw new Error(`${what}: not within ${seconds} s; last state ${JSON.stringify(s)}`);
 }
 
+// Taps the shown button `name` as a player would, once it has come to rest on screen.
+async function tapButton(page, name, seconds = 20) {
+  const end = Date.now() + seconds * 1000;
+  const where = async () => {
+    try {
+      return JSON.parse(await page.evaluate((n) => Module.ccall('plk_web_button', 'string', ['string'], [n]), name));
+    } catch (err) {
+      return null;  // the program is still loading
+    }
+  };
+  while (Date.now() < end) {
+    if (await where()) {
+      await page.waitForTimeout(700);  // the panel slides in; then where it rests
+      const v = await where();
+      if (!v) continue;
+      const p = toPage(v[0], v[1]);
+      await page.touchscreen.tap(p.x, p.y);
+      return;
+    }
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`no button ${name} within ${seconds} s`);
+}
+
 // Viewport point (0..1, y up, over the design canvas) to page (CSS) pixels: the canvas fills
 // the page and letterboxes the design canvas into it.
 function toPage(vx, vy) {
@@ -162,6 +186,8 @@ async function main() {
       const url = `${base}?pref=COURSE=i:1&seed=4&ads=off`;
       const t0 = Date.now();
       await page.goto(url);
+      // The page opens as the window does: the loading screen, then home.
+      await tapButton(page, 'ClassicButton', 30);
       let s = await until(page, 'a game waits for the first shot', (x) => x.state === 'StartWait', 30);
       await page.waitForFunction(() => window.plinkoro.complete !== null, null, {timeout: 10000});
       const board = Date.now() - t0;
@@ -207,6 +233,8 @@ async function main() {
       check(life[1] === life[0] + 1, `hiding the page runs the pause frame at once (frame ${life[0]} -> ${life[1]})`);
 
       await page.reload();
+      // The game left in the middle is offered again; the player goes on with it.
+      await tapButton(page, 'PopContinue', 30);
       s = await until(page, 'the game left is back', (x) => x.state === 'Handle' || x.state === 'StartWait', 30);
       await until(page, 'its bricks are back', (x) => JSON.stringify(x.columns) === JSON.stringify(before.columns), 10)
         .then((x) => check(x.score === before.score, `a reload resumes the game left: ${JSON.stringify(x.columns)}, score ${x.score}`))
@@ -254,7 +282,7 @@ async function main() {
           throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
         };
       });
-      await page.goto(`${base}?pref=COURSE=i:1&ads=off`);
+      await page.goto(`${base}?pref=COURSE=i:1&start=classic&ads=off`);
       await until(page, 'a game waits for the first shot', (x) => x.state === 'StartWait', 30);
       await page.waitForFunction(() => window.plinkoro.complete !== null, null, {timeout: 10000});
       const v = await page.evaluate(() => [Module._plk_web_column_x(2), Module._plk_web_column_y(2)]);

@@ -202,6 +202,23 @@ TEST_P(Prompt, EachAnswer) {
     }
 }
 
+TEST_F(Flow, ATapWithinOneFrameOnTheResumePromptIsNoShot) {
+    // A touch screen can deliver a tap's down and up in one frame: the button takes it, and
+    // the board, playable again once the prompt closes, must not take it as a shot.
+    LeaveAGame(0, 3);
+    ASSERT_TRUE(Shown(EUIWindow::Pop));
+    Seconds(1);
+    eng::Vec2 screen;
+    ASSERT_TRUE(eng::FindShownButton(engine().scene(), "PopContinue", screen));
+    backend().Press(screen);
+    backend().Release(screen);
+    Frames(1);
+    Seconds(3);
+    EXPECT_EQ(State(), GameState::StartWait);
+    EXPECT_EQ(Column(0), (std::vector<int>{64, 8}));
+    for (int c = 1; c < 5; ++c) EXPECT_TRUE(Column(c).empty()) << c;
+}
+
 INSTANTIATE_TEST_SUITE_P(Flow, Prompt,
                          ::testing::Values(PromptCase{"ClassicHome", 0, "PopHome"},
                                            PromptCase{"ClassicContinue", 0, "PopContinue"},

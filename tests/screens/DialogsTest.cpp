@@ -18,7 +18,9 @@ protected:
     // Loses a classic game and declines the offer: the game ends.
     void FinishAGame() {
         Lose();
-        if (ui().IsUIState(EUIWindow::Continue)) ASSERT_TRUE(Click("CloseButton"));
+        if (ui().IsUIState(EUIWindow::Continue)) {
+            ASSERT_TRUE(Click("CloseButton"));
+        }
         SettleUntil([&] { return ui().IsUIState(EUIWindow::GameOver) && !AnyPanelMoving(); });
     }
     // The coin panel's own video button (home has one of its own under the panel).
