@@ -215,8 +215,7 @@ TEST_F(Flow, ATapWithinOneFrameOnTheResumePromptIsNoShot) {
     Frames(1);
     Seconds(3);
     EXPECT_EQ(State(), GameState::StartWait);
-    EXPECT_EQ(Column(0), (std::vector<int>{64, 8}));
-    for (int c = 1; c < 5; ++c) EXPECT_TRUE(Column(c).empty()) << c;
+    EXPECT_EQ(Board(), (Columns{{0, {64, 8}}, {1, {}}, {2, {}}, {3, {16}}, {4, {}}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Flow, Prompt,
