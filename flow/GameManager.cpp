@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/ParticleEffect.h"
+#include "fx/MoneyAnimManager.h"
 #include "localization/Localization.h"
 #include "save/ConfigeManager.h"
 #include "save/GameDataManager.h"
@@ -403,13 +404,16 @@ void GameManager::RewardVideoGetMoney(bool state) {
     if (state) {
         Data()->AddWatchCoinVideoTimes();
         Data()->AddMoney(WatchVideoMoney);
+        MoneyAnimManager::Instance()->ShowAddMoney(WatchVideoMoney);
         UI()->ShowGameOverMoneyAnim();
     }
     UI()->CloseGameOverWatch(nullptr, 0);
 }
 
 void GameManager::DoubleMoneyVideoEnd() {
+    const int before = Data()->Money();
     Data()->DoubleMoney();
+    MoneyAnimManager::Instance()->ShowDoubleMoney(Data()->Money() - before);
     // The saved state cannot reach the screens: the flight and the count-up start here.
     UI()->ShowGameOverMoneyAnim();
 }

@@ -20,10 +20,12 @@
 #include "engine/Json.h"
 #include "engine/Layout.h"
 #include "engine/Node.h"
+#include "engine/Text.h"
 #include "flow/GameManager.h"
 #include "flow/PlayEventRouter.h"
 #include "fx/AudioManager.h"
 #include "fx/EffectManager.h"
+#include "fx/LayoutWidgets.h"
 #include "fx/MoneyAnimManager.h"
 #include "fx/ShakeManager.h"
 #include "fx/TextTweener.h"
@@ -110,7 +112,7 @@ Handles Create(eng::Engine& engine) {
     Attach<GameUIManager>(h.main);
     Attach<AudioManager>(h.main);
     auto* effects = Attach<EffectManager>(h.main);
-    Attach<MoneyAnimManager>(h.main);
+    auto* coins = Attach<MoneyAnimManager>(h.main);
     Attach<GAEvent>(h.main);
     Attach<AdManager>(h.main);
 
@@ -150,13 +152,22 @@ Handles Create(eng::Engine& engine) {
     eng::Node* ui = scene.CreateNode("UI");
     if (auto* screens = GameUIManager::Instance()) screens->BuildPanels(ui);
     // Over every panel: the fireworks of a won level still show as its result opens.
-    if (eng::Node* fx = eng::LoadLayout(engine, EffectManager::kLayout, nullptr))
+    if (eng::Node* fx = eng::LoadLayout(engine, EffectManager::kLayout, nullptr)) {
         effects->Bind(Need(h.board, "Effects"), fx->Find("Burst"), fx->Find("Fireworks"),
                       fx->Find("Heart"));
-    else
+        auto text = [fx](const char* name) {
+            eng::Node* n = Need(fx, name);
+            return n ? n->GetComponent<eng::Text>() : nullptr;
+        };
+        coins->Bind(text("m_GetMoney"), text("m_Money"), text("m_HomeMoney"));
+        coins->m_HomeShown = [] { return GameUIManager::Instance()->IsUIState(EUIWindow::Home); };
+    } else
         DebugTool::Warn("effects layout missing: merges, best scores and continues show no effect");
     // The ad network's surfaces cover everything, panels included.
     LocalAdNetwork::Create(engine);
+    // Pulses, badges, breathing buttons, spaced texts and the fit that the layouts ask for.
+    LayoutWidgets::AttachAll(*h.board);
+    LayoutWidgets::AttachAll(*ui);
     ApplyPulse(play->m_TextTweener, settings.hitText);
     ApplyPulse(play->m_LevelUpTweenr, settings.levelUpText);
     return h;

@@ -11,6 +11,7 @@ void RedHit::Play() {
     m_Count = 0;
     m_Play = true;
     m_PlayState = false;
+    m_LastFrame = 0;
     node()->SetRotation(0);
     node()->SetLocalScale(1);
     eng::TweenManager& tweens = eng::Current().tweens();
@@ -30,7 +31,11 @@ void RedHit::Stop() {
 
 void RedHit::Update(float dt) {
     if (!m_Play) return;
-    if (!node()->activeInHierarchy()) {
+    // Hidden since the last frame it ran in: hiding stops the badge.
+    const uint64_t frame = eng::Current().time().frameCount;
+    const bool hidden = m_LastFrame != 0 && frame != m_LastFrame + 1;
+    m_LastFrame = frame;
+    if (hidden || !node()->activeInHierarchy()) {
         Stop();
         return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 // A notice badge that pulses in size without end and, every few seconds, wobbles side to
 // side: it says that something new can be had (a skin the player can afford).
+#include <cstdint>
+
 #include "engine/Component.h"
 
 class RedHit : public eng::Component {
@@ -19,4 +21,8 @@ public:
     float m_WaitingTime = 5;
     int m_Count = 0;
     int m_Times = 2;
+
+private:
+    // The frame it last ran in: a frame missed means it was hidden in between.
+    uint64_t m_LastFrame = 0;
 };
