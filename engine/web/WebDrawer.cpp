@@ -7,7 +7,6 @@
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/OpacityGroup.h"
-#include "engine/ParticleEffect.h"
 #include "engine/Scene.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
@@ -17,7 +16,6 @@
 namespace eng::web {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // Past this share of the canvas, drawing it whole is as cheap as clipping.
 constexpr float kWholeShare = 0.5f;
 constexpr size_t kMostAreas = 12;
@@ -215,8 +213,6 @@ void WebDrawer::DrawNode(Node& n, const Affine& p, float alpha) {
             DrawImage(n, *img, m, alpha);
         else if (auto* txt = dynamic_cast<const Text*>(cp))
             DrawText(n, *txt, m, alpha);
-        else if (auto* fx = dynamic_cast<const ParticleEffect*>(cp))
-            DrawParticles(*fx, m, alpha);
     }
     if (clips) {
         // The scroll view's rectangle on the canvas, within the clip it is drawn in.
@@ -308,36 +304,6 @@ void WebDrawer::DrawText(const Node& n, const Text& t, const Affine& m, float al
     Emit(Command::Label, e->id, t.color(), alpha, m, Rect{bx, by, bw, bh});
 }
 
-void WebDrawer::DrawParticles(const ParticleEffect& p, const Affine& m, float alpha) {
-    if (!p.isPlaying()) return;
-    const float duration = p.duration() > 0 ? p.duration() : 1;
-    float t = p.elapsed() / duration;
-    t = p.loop() ? t - std::floor(t) : std::clamp(t, 0.0f, 1.0f);
-    const Color col = p.startColor();
-    const float a = col.a * alpha * std::pow(1 - t, 1.4f);
-    if (!(a > 0)) return;
-    const float cx = box_.x + (m.tx + design_.x / 2) * box_.scale;
-    const float cy = box_.y + (design_.y / 2 - m.ty) * box_.scale;
-    const float k = std::sqrt(std::fabs(m.a * m.d - m.b * m.c)) * box_.scale;
-    const float spread = 1 - (1 - t) * (1 - t);  // fast out, slowing down
-    // A flash at the centre first, then a ring of sparks flying out.
-    if (t < 0.3f) {
-        const float size = 70 * k * (0.6f + t);
-        EmitPixels(Command::Spark, 0, col, alpha * (1 - t / 0.3f) * 0.7f, cx - size / 2,
-                   cy - size / 2, size, size);
-    }
-    constexpr int kSparks = 12;
-    const float radius = (10 + 100 * spread) * k;
-    const float size = 18 * (1 - 0.55f * t) * k;
-    for (int i = 0; i < kSparks; ++i) {
-        const float ang = (i + 0.5f * (i % 2)) * 2 * kPi / kSparks;
-        const float rr = radius * (i % 2 ? 0.75f : 1.0f);
-        EmitPixels(Command::Spark, 0, col, a / std::max(col.a, 1e-6f),
-                   cx + std::cos(ang) * rr - size / 2, cy + std::sin(ang) * rr - size / 2, size,
-                   size);
-    }
-}
-
 void WebDrawer::Emit(Command::Kind kind, int id, Color col, float alpha, const Affine& m,
                      const Rect& r) {
     // The unit square (u right, v down the picture) onto the canvas: local point
@@ -357,18 +323,6 @@ void WebDrawer::Emit(Command::Kind kind, int id, Color col, float alpha, const A
     const float corners[8] = {
         c.m[4],          c.m[5],          c.m[4] + c.m[0],          c.m[5] + c.m[1],
         c.m[4] + c.m[2], c.m[5] + c.m[3], c.m[4] + c.m[0] + c.m[2], c.m[5] + c.m[1] + c.m[3]};
-    Push(c, corners);
-}
-
-void WebDrawer::EmitPixels(Command::Kind kind, int id, Color col, float alpha, float x, float y,
-                           float w, float h) {
-    Command c;
-    c.kind = static_cast<float>(kind);
-    c.id = static_cast<float>(id);
-    c.rgb = Rgb(col);
-    c.alpha = std::clamp(col.a * alpha, 0.0f, 1.0f);
-    c.m[0] = w, c.m[1] = 0, c.m[2] = 0, c.m[3] = h, c.m[4] = x, c.m[5] = y;
-    const float corners[8] = {x, y, x + w, y, x, y + h, x + w, y + h};
     Push(c, corners);
 }
 

@@ -18,7 +18,6 @@ class Scene;
 class Sprite;
 class Image;
 class Text;
-class ParticleEffect;
 }  // namespace eng
 
 namespace eng::web {
@@ -75,11 +74,8 @@ private:
     void DrawNode(Node& n, const Affine& parent, float alpha);
     void DrawImage(const Node& n, const Image& img, const Affine& m, float alpha);
     void DrawText(const Node& n, const Text& t, const Affine& m, float alpha);
-    void DrawParticles(const ParticleEffect& p, const Affine& m, float alpha);
     // A command over the local rectangle `r` mapped by `m`.
     void Emit(Command::Kind kind, int id, Color col, float alpha, const Affine& m, const Rect& r);
-    void EmitPixels(Command::Kind kind, int id, Color col, float alpha, float x, float y, float w,
-                    float h);
     void Push(Command& c, const float corners[8]);
     int PictureId(Sprite& sprite);
     const TextEntry* TextFor(const Text& t, const std::string& s, int px, int spacing, int wrap);
