@@ -30,6 +30,15 @@ void SettingBtns::Refresh(bool init) {
         return;
     }
     const auto* data = GameDataManager::Instance();
+    // A toggle pressed on the open fold-out gives way to its other face, which must stand
+    // where it stood: only the face shown at the unfold was moved out of the gear.
+    auto takePlace = [](eng::Node* shown, eng::Node* other) {
+        if (!shown || !other || !other->activeSelf() || shown->activeSelf()) return;
+        shown->SetLocalPosition(other->localPosition());
+        shown->SetLocalScale(other->localScale());
+    };
+    takePlace(data->Audio() ? m_Audio : m_NOAudio, data->Audio() ? m_NOAudio : m_Audio);
+    takePlace(data->PhoneShake() ? m_Shake : m_NOShake, data->PhoneShake() ? m_NOShake : m_Shake);
     set(m_Audio, data->Audio());
     set(m_NOAudio, !data->Audio());
     set(m_Shake, data->PhoneShake());

@@ -202,6 +202,27 @@ TEST_P(Prompt, EachAnswer) {
     }
 }
 
+TEST_F(Flow, TheSettingsTogglesGoBothWays) {
+    ASSERT_TRUE(Shown(EUIWindow::Home));
+    ASSERT_TRUE(Click("Gear"));
+    Seconds(0.6f);
+    struct Toggle {
+        const char *off, *on;
+        bool (GameDataManager::*setting)() const;
+    };
+    for (const Toggle& t : {Toggle{"Shake", "NoShake", &GameDataManager::PhoneShake},
+                            Toggle{"Audio", "NoAudio", &GameDataManager::Audio}}) {
+        SCOPED_TRACE(t.off);
+        ASSERT_TRUE(Click(t.off));
+        Frames(2);
+        EXPECT_FALSE((data().*t.setting)());
+        // The other face stands where the pressed one stood, and turns it back on.
+        ASSERT_TRUE(Click(t.on));
+        Frames(2);
+        EXPECT_TRUE((data().*t.setting)());
+    }
+}
+
 TEST_F(Flow, ATapWithinOneFrameOnTheResumePromptIsNoShot) {
     // A touch screen can deliver a tap's down and up in one frame: the button takes it, and
     // the board, playable again once the prompt closes, must not take it as a shot.
