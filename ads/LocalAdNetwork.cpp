@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "core/DebugTool.h"
 #include "core/ReadJson.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
+#include "engine/EnumNames.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/Layout.h"
@@ -508,46 +510,30 @@ bool LocalAdNetwork::Apply(const std::string& setting, std::string& error) {
     return true;
 }
 
+namespace {
+
+constexpr eng::EnumNames<LocalAdNetwork::Format, 4> kFormatNames{
+    {"banner", "interstitial", "video", "video2"}};
+constexpr eng::EnumNames<LocalAdNetwork::LoadState, 5> kLoadStateNames{
+    {"idle", "loading", "loaded", "failed", "showing"}};
+constexpr eng::EnumNames<LocalAdNetwork::Surface, 4> kSurfaceNames{
+    {"none", "interstitial", "video", "video2"}};
+
+// The names are literals, so a found one ends where a C string does.
+const char* CName(std::string_view name) {
+    return name.empty() ? "" : name.data();
+}
+
+}  // namespace
+
 const char* LocalAdNetwork::Name(Format f) {
-    switch (f) {
-        case Format::Banner:
-            return "banner";
-        case Format::Interstitial:
-            return "interstitial";
-        case Format::Video:
-            return "video";
-        case Format::Video2:
-            return "video2";
-    }
-    return "";
+    return CName(kFormatNames.Name(f));
 }
 
 const char* LocalAdNetwork::Name(LoadState s) {
-    switch (s) {
-        case LoadState::Idle:
-            return "idle";
-        case LoadState::Loading:
-            return "loading";
-        case LoadState::Loaded:
-            return "loaded";
-        case LoadState::Failed:
-            return "failed";
-        case LoadState::Showing:
-            return "showing";
-    }
-    return "";
+    return CName(kLoadStateNames.Name(s));
 }
 
 const char* LocalAdNetwork::Name(Surface s) {
-    switch (s) {
-        case Surface::None:
-            return "none";
-        case Surface::Interstitial:
-            return "interstitial";
-        case Surface::Video:
-            return "video";
-        case Surface::Video2:
-            return "video2";
-    }
-    return "";
+    return CName(kSurfaceNames.Name(s));
 }
