@@ -11,6 +11,8 @@ public:
         return _instance.get();
     }
 
+    static bool HasInstance() { return _instance != nullptr; }
+
     // Drops the instance so the next access builds a new one. For tests that run several
     // games in one process; the game itself never calls it.
     static void DestroyInstance() { _instance.reset(); }

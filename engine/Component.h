@@ -24,6 +24,12 @@ public:
     virtual void Update(float /*dt*/) {}
     // Runs when the node (or the component) is destroyed, before memory is released.
     virtual void OnDestroy() {}
+    // The node became shown (active in the hierarchy: its own flag and every ancestor's)
+    // or stopped being shown, by a SetActive on it or on an ancestor; also right after Awake
+    // when the component is added to a shown node. Parents hear it before their children. A
+    // destroyed node gets OnDestroy instead of OnHidden.
+    virtual void OnShown() {}
+    virtual void OnHidden() {}
 
     // App lifecycle, delivered to the enabled components of nodes active in the hierarchy
     // (like the per-frame step).

@@ -42,9 +42,28 @@ bool Node::activeInHierarchy() const {
 void Node::SetActive(bool on) {
     if (active_ == on) return;
     if (on && destroyed_) return;  // a destroyed node stays inactive
+    const bool parentShown = !parent_ || parent_->activeInHierarchy();
     active_ = on;
     MarkChanged();
     scene_->MarkStructureChanged();
+    if (parentShown) TellShown(on);
+}
+
+void Node::TellShown(bool shown) {
+    // Gathered first: a component's answer may show or hide other nodes.
+    std::vector<Component*> heard;
+    Scene::Visit(*this, [&](Node& n) {
+        if (&n != this && !n.active_) return false;  // stays hidden either way
+        for (auto& c : n.components_) heard.push_back(c.get());
+        return true;
+    });
+    for (Component* c : heard) {
+        if (c->dead_) continue;
+        if (shown)
+            c->OnShown();
+        else
+            c->OnHidden();
+    }
 }
 
 void Node::SetLocalPosition(Vec3 p) {
@@ -362,6 +381,7 @@ void Node::Attach(std::unique_ptr<Component> c) {
     MarkChanged();
     scene_->MarkStructureChanged();
     raw->Awake();
+    if (!raw->dead_ && activeInHierarchy()) raw->OnShown();
 }
 
 void Node::RemoveComponent(Component* c) {

@@ -140,6 +140,8 @@ public:
 private:
     friend class Scene;
     void MarkChanged() const;
+    // OnShown or OnHidden to every component of this subtree whose node follows this one.
+    void TellShown(bool shown);
     void DetachAndDestroyComponents();
     struct Affine {
         float a, b, c, d, tx, ty;  // x' = a*x + c*y + tx ; y' = b*x + d*y + ty

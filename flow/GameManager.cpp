@@ -13,6 +13,7 @@
 #include "engine/ParticleEffect.h"
 #include "fx/MoneyAnimManager.h"
 #include "localization/Localization.h"
+#include "localization/LocalizationImage.h"
 #include "save/ConfigeManager.h"
 #include "save/GameDataManager.h"
 #include "screens/GameUIManager.h"
@@ -35,6 +36,9 @@ GAEvent* Ads() {
 // Every picture of the scene takes the picture of the same name in the skin now in use.
 void ReskinScene(eng::Node& n) {
     auto* config = ConfigeManager::Instance();
+    // A picture with words keeps its language and looks in the new skin's folder from now on.
+    if (auto* words = n.GetComponent<LocalizationImage>())
+        words->path = "UI/" + std::string(skin_type::Name(Data()->UseSkinType()));
     for (const auto& c : n.components()) {
         auto* img = dynamic_cast<eng::Image*>(c.get());
         if (!img || !img->sprite()) continue;

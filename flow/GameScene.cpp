@@ -29,6 +29,7 @@
 #include "fx/MoneyAnimManager.h"
 #include "fx/ShakeManager.h"
 #include "fx/TextTweener.h"
+#include "localization/LocalizationWidgets.h"
 #include "save/ConfigeManager.h"
 #include "save/GameDataManager.h"
 #include "screens/GameUIManager.h"
@@ -170,6 +171,8 @@ Handles Create(eng::Engine& engine) {
     LayoutWidgets::AttachAll(*ui);
     ApplyPulse(play->m_TextTweener, settings.hitText);
     ApplyPulse(play->m_LevelUpTweenr, settings.levelUpText);
+    // The words of the board and of every panel, in the player's language.
+    LocalizationWidgets::AttachAll(scene.root());
     return h;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/OpacityGroup.h"
 #include "engine/Text.h"
 #include "fx/TextTweener.h"
+#include "localization/Localization.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -221,7 +222,10 @@ TEST_P(Milestones, ShowOncePerGame) {
         ASSERT_TRUE(State() == GameState::StartWait || State() == GameState::Handle);
         Frames(1);
     }
-    EXPECT_EQ(shown, m.texts);
+    std::vector<std::string> want;
+    for (const std::string& key : m.texts)
+        want.push_back(Localization::instance()->GetLable(key, 0));
+    EXPECT_EQ(shown, want);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -259,7 +263,8 @@ TEST_F(Ending, NoMilestoneMessagesInLevelMode) {
 TEST_F(Ending, TheSpeedUpBannerInHardMode) {
     StartHard();
     play().SetLevelUpContent(true);
-    EXPECT_EQ(play().m_LevelUpText->text(), "SPEEDLEVELUPTIP2");
+    EXPECT_EQ(play().m_LevelUpText->text(),
+              Localization::instance()->GetLable("SPEEDLEVELUPTIP2", 0));
     EXPECT_FALSE(play().m_levelBg->node()->activeSelf());  // pending until the first shot
     Tap(1);
     eng::Node* banner = play().m_levelBg->node();

@@ -214,6 +214,37 @@ TEST(NodeHierarchy, ActiveInHierarchyFollowsEveryAncestor) {
     EXPECT_TRUE(b->activeInHierarchy());
 }
 
+// Hears when its node starts and stops being shown.
+struct ShownProbe : eng::Component {
+    ShownProbe(std::vector<std::string>* log, std::string tag) : log(log), tag(std::move(tag)) {}
+    std::vector<std::string>* log;
+    std::string tag;
+    void OnShown() override { log->push_back(tag + ".shown"); }
+    void OnHidden() override { log->push_back(tag + ".hidden"); }
+};
+
+TEST(NodeHierarchy, ComponentsHearWhenTheirNodeIsShownOrHiddenThroughAnyAncestor) {
+    eng::Scene scene({640, 1136});
+    std::vector<std::string> log;
+    Node* a = scene.CreateNode("a");
+    Node* b = a->AddChild("b");
+    Node* off = a->AddChild("off");
+    off->SetActive(false);
+    a->AddComponent<ShownProbe>(&log, "a");
+    b->AddComponent<ShownProbe>(&log, "b");
+    off->AddComponent<ShownProbe>(&log, "off");  // added hidden: hears nothing
+    EXPECT_EQ(log, (std::vector<std::string>{"a.shown", "b.shown"}));
+    log.clear();
+    a->SetActive(false);
+    b->SetActive(false);  // already hidden through a: no news
+    EXPECT_EQ(log, (std::vector<std::string>{"a.hidden", "b.hidden"}));
+    log.clear();
+    b->SetActive(true);  // still hidden through a
+    a->SetActive(true);
+    a->SetActive(true);  // no change
+    EXPECT_EQ(log, (std::vector<std::string>{"a.shown", "b.shown"}));
+}
+
 TEST(NodeHierarchy, SettersMarkTheSceneChangedOnlyOnRealChanges) {
     eng::Scene scene({640, 1136});
     Node* n = scene.CreateNode("n");

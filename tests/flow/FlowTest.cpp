@@ -3,6 +3,7 @@
 // count-up, all through the panels' buttons and the pointer.
 #include "engine/Node.h"
 #include "engine/Text.h"
+#include "localization/Localization.h"
 #include "screens/GameShow.h"
 #include "screens/panels/HomePanel.h"
 #include "tests/support/GameFixture.h"
@@ -71,10 +72,11 @@ TEST_F(FirstLaunch, TheLoadingLineStepsItsDotsEveryFourTenths) {
         if (seen.empty() || seen.back() != text->text()) seen.push_back(text->text());
     }
     ASSERT_GE(seen.size(), 4u);
-    EXPECT_EQ(seen[0], "LOAD.");
-    EXPECT_EQ(seen[1], "LOAD..");
-    EXPECT_EQ(seen[2], "LOAD...");
-    EXPECT_EQ(seen[3], "LOAD.");
+    const std::string load = Localization::instance()->GetLable("LOAD", 0);
+    EXPECT_EQ(seen[0], load + ".");
+    EXPECT_EQ(seen[1], load + "..");
+    EXPECT_EQ(seen[2], load + "...");
+    EXPECT_EQ(seen[3], load + ".");
 }
 
 TEST_F(Flow, HomeStartsClassicAndHardGames) {
@@ -296,7 +298,7 @@ TEST_F(Flow, TheSystemPromptGrowsHoldsAndGoes) {
     eng::Node* prompt = ui().m_systemPrompt;
     ASSERT_NE(prompt, nullptr);
     EXPECT_TRUE(prompt->activeSelf());
-    EXPECT_EQ(ui().PromptText(), "GOLDNOTENOUGH");
+    EXPECT_EQ(ui().PromptText(), Localization::instance()->GetLable("GOLDNOTENOUGH", 0));
     EXPECT_EQ(prompt->size().y, 150);
     Seconds(0.2f);
     EXPECT_GT(prompt->localScale().x, 0.1f);

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <set>
+#include "localization/Localization.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST_F(EndOfGameNoVideo, TooFewCoinsEndTheGameWithThePrompt) {
     SettlePanels();
     EXPECT_EQ(data().Money(), 99);
     EXPECT_TRUE(ui().IsUIState(EUIWindow::GameOver));
-    EXPECT_EQ(ui().PromptText(), "GOLDNOTENOUGH");
+    EXPECT_EQ(ui().PromptText(), Localization::instance()->GetLable("GOLDNOTENOUGH", 0));
 }
 
 TEST_F(EndOfGame, DoubleCoinsPaysTheEarnedCoinsOnceMore) {
@@ -163,7 +164,9 @@ TEST_F(EndOfGame, ShareHandsTheScoreAndTheScreenshotToThePlatform) {
     auto& platform = dynamic_cast<eng::RecordingPlatform&>(engine().platform());
     ASSERT_EQ(platform.shares.size(), 1u);
     const auto& [text, picture] = platform.shares[0];
-    EXPECT_NE(text.find("ShareWords" + std::to_string(play().Score()) + "ShareWordsLast"),
+    EXPECT_NE(text.find(Localization::instance()->GetLable("ShareWords", 0) +
+                        std::to_string(play().Score()) +
+                        Localization::instance()->GetLable("ShareWordsLast", 0)),
               std::string::npos);
     EXPECT_NE(text.find(adBridge().appInfo().StorePage), std::string::npos);
     EXPECT_FALSE(adBridge().appInfo().StorePage.empty());

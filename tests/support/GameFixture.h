@@ -41,6 +41,7 @@
 #include "fx/AudioManager.h"
 #include "fx/EffectManager.h"
 #include "fx/ShakeManager.h"
+#include "localization/Localization.h"
 #include "save/GameDataManager.h"
 #include "screens/GameShow.h"
 #include "screens/GameUIManager.h"
@@ -70,6 +71,8 @@ protected:
         config.prefsPath = StorePath();
         config.platform = MakePlatform();
         Open(std::move(config));
+        // The language service belongs to a run: the next one chooses its language afresh.
+        Localization::DestroyInstance();
         handles_ = GameScene::Create(engine());
         moments_ = std::make_unique<test_support::PlayMoments>();
         if (LocalAdNetwork* net = LocalAdNetwork::Instance()) ArrangeAds(*net);

@@ -1,0 +1,52 @@
+#include "localization/LocalizationLable.h"
+
+#include "engine/Node.h"
+#include "engine/Text.h"
+
+namespace {
+
+// The table writes a line break as the two characters backslash and n.
+std::string WithLineBreaks(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void LocalizationLable::Refresh() {
+    eng::Text* text = node() ? node()->GetComponent<eng::Text>() : nullptr;
+    if (!text || key.empty()) return;  // not set up yet
+    text->SetText(WithLineBreaks(Localization::instance()->GetLable(key, value, sheetIndex)));
+    if (isFontModefy && !Localization::DeviceIsChinese()) text->SetFontSize(EnFontSize);
+}
+
+void LocalizationLable::OnShown() {
+    if (m_Listening == 0)
+        m_Listening = Localization::instance()->SubscribeChangeLanguage([this] { Refresh(); });
+    Refresh();
+}
+
+void LocalizationLable::OnHidden() {
+    Unsubscribe();
+}
+
+void LocalizationLable::OnDestroy() {
+    Unsubscribe();
+}
+
+void LocalizationLable::Unsubscribe() {
+    if (m_Listening == 0) return;
+    // The service lives for the whole run; at the very end it may be gone before the scene.
+    if (Localization::HasInstance())
+        Localization::instance()->UnsubscribeChangeLanguage(m_Listening);
+    m_Listening = 0;
+}
