@@ -149,6 +149,9 @@ Handles Create(eng::Engine& engine) {
     if (eng::Node* pause = Need(h.board, "PauseButton"))
         if (auto* b = pause->GetComponent<eng::Button>())
             b->SetOnClick([] { GameManager::Instance()->OnclickGamePause(); });
+    if (eng::Node* help = Need(h.board, "HelpButton"))
+        if (auto* b = help->GetComponent<eng::Button>())
+            b->SetOnClick([] { GameUIManager::Instance()->OnclickOpenMessionHelp(); });
     // The interface over the board: every panel and the screen-wide widgets.
     eng::Node* ui = scene.CreateNode("UI");
     if (auto* screens = GameUIManager::Instance()) screens->BuildPanels(ui);

@@ -38,6 +38,7 @@
 #include "screens/panels/PurchasePanel.h"
 #include "screens/panels/StorePanel.h"
 #include "screens/panels/WinLosePanel.h"
+#include "tutorial/Course.h"
 
 namespace {
 
@@ -319,15 +320,21 @@ void GameUIManager::ShowLoading(Callback callback, float dealy) {
 
 void GameUIManager::ShowCourseFinger() {
     GamePlayManager::Instance()->HideHitTextTweener();
+    if (m_Course) m_Course->Play();
 }
 
 void GameUIManager::ShowLevelOneCourse() {
     GamePlayManager::Instance()->ChangeState(GameState::Pause);
+    if (m_Course) m_Course->ShowLevelOneCourse();
 }
 
-void GameUIManager::ShowCourseResult(int) {}
+void GameUIManager::ShowCourseResult(int id) {
+    if (m_Course) m_Course->ShowResult(id);
+}
 
-void GameUIManager::StopCourse() {}
+void GameUIManager::StopCourse() {
+    if (m_Course) m_Course->Stop();
+}
 
 void GameUIManager::UseSkin(SkinType type) {
     changeColor(type);

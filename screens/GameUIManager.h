@@ -28,6 +28,7 @@ class Text;
 }  // namespace eng
 class GameShow;
 class AchievementPanel;
+class Course;
 class ContinuePanel;
 class GameOverPanel;
 class GameOverWatch;
@@ -142,7 +143,7 @@ public:
     HomePanel* m_Home = nullptr;
     ContinuePanel* m_Continue = nullptr;
     GameOverPanel* m_GameOver = nullptr;
-    PendingPanel* m_Course = nullptr;
+    Course* m_Course = nullptr;
     PausePanel* m_Pause = nullptr;
     StorePanel* m_Store = nullptr;
     LoadPanel* m_Load = nullptr;

@@ -17,6 +17,7 @@
 #include "screens/panels/PurchasePanel.h"
 #include "screens/panels/StorePanel.h"
 #include "screens/panels/WinLosePanel.h"
+#include "tutorial/Course.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ const std::array<PanelRow, 16>& PanelTable() {
         {W::Home, "layouts/panels/Home", true, 8, 1, Attach<HomePanel>},
         {W::Continue, "layouts/panels/Continue", true, 9, 2, Attach<ContinuePanel>},
         {W::GameOver, "layouts/panels/GameOver", true, 11, 4, Attach<GameOverPanel>},
-        {W::Course, "layouts/panels/Course", true, 14, 0, Attach<PendingPanel>},
+        {W::Course, "layouts/panels/Course", true, 14, 0, Attach<Course>},
         {W::Pause, "layouts/panels/Pause", true, 10, 3, Attach<PausePanel>},
         {W::Store, "layouts/panels/Store", true, 12, 5, Attach<StorePanel>},
         {W::Load, "layouts/panels/Load", true, 13, -1, Attach<LoadPanel>},

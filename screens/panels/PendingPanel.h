@@ -1,6 +1,5 @@
 #pragma once
-// STAND-IN for the panels that are not built yet (the store, the level list, the tutorial
-// overlay): a plain panel on the panel base whose
+// STAND-IN for the panels that are not built yet (the store, the level list): a plain panel on the panel base whose
 // buttons run controller operations named in its layout data, so that a game can be played
 // through them:
 //
