@@ -9,6 +9,7 @@
 #include "screens/panels/CellObject.h"
 #include "screens/panels/LevelSelectPanel.h"
 #include "tests/support/GameFixture.h"
+#include "localization/Localization.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST_F(LevelSelectTest, ALockedLevelSaysSoAndAPlayableOneStarts) {
     // The prompt is up for about 1.8 s (0.4 s in, 1 s held, 0.4 s out): look while it is.
     Frames(15);
     EXPECT_TRUE(ui().m_systemPrompt->activeInHierarchy());
-    EXPECT_EQ(ui().PromptText(), "LEVELNOTENOUGH");
+    EXPECT_EQ(ui().PromptText(), Localization::instance()->GetLable("LEVELNOTENOUGH", 0));
     Settle();
     EXPECT_FALSE(ui().m_systemPrompt->activeInHierarchy());
     EXPECT_TRUE(ui().IsUIState(EUIWindow::LevelSelect));
