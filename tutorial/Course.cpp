@@ -39,7 +39,7 @@ eng::Image* ImageOf(eng::Node* n) {
 
 void Course::Bind(eng::Binder& b) {
     b(m_Finger, "Finger")(m_Margin, "Halo")(m_Bg, "Bg")(m_effect, "Effect");
-    b(trargeRoot, "TargetRoot")(m_TargetText, "TargetRoot/TargetText");
+    b(trargeRoot, "TargetRoot")(m_TargetText, "TargetText");
     b(m_TargetArrows, "TargetArrows")(m_TimeArrows, "TimeArrows")(m_HelpArrows, "HelpArrows");
     b(m_TimeText, "TimeText")(m_HelpText, "HelpText")(m_onclick, "m_onclick");
     panel::OnClick(b, "m_onclick", [this] { OnclickKnow(); });
