@@ -3,6 +3,7 @@
 // and the share, store page and leaderboard hooks.
 #include <filesystem>
 
+#include "localization/Localization.h"
 #include "tests/ads/AdPlay.h"
 
 namespace {
@@ -298,7 +299,9 @@ TEST_F(Hooks, ShareHandsTheWholeRequestToThePlatform) {
     ASSERT_EQ(platform().shareRequests.size(), 1u);
     const eng::ShareRequest& r = platform().shareRequests[0];
     const AppInfo& app = adBridge().appInfo();
-    EXPECT_EQ(r.text, "ShareWords" + std::to_string(play().Score()) + "ShareWordsLast #Cubolane " +
+    EXPECT_EQ(r.text, Localization::instance()->GetLable("ShareWords", 0) +
+                          std::to_string(play().Score()) +
+                          Localization::instance()->GetLable("ShareWordsLast", 0) + " #Cubolane " +
                           app.StorePage);
     EXPECT_EQ(std::filesystem::path(r.picturePath).filename(), "Plinkoro-GameOver-Screen.png");
     EXPECT_EQ(r.link, app.PackageId);
@@ -315,7 +318,8 @@ TEST_F(Hooks, WithoutAShareSheetThePromptSaysWhereThePictureIs) {
     ASSERT_TRUE(Click("CloseButton"));
     SettlePanels();
     ASSERT_TRUE(Click("ShareButton"));
-    EXPECT_NE(ui().PromptText().find("SHARECOPIED"), std::string::npos);
+    EXPECT_NE(ui().PromptText().find(Localization::instance()->GetLable("SHARECOPIED", 0)),
+              std::string::npos);
     EXPECT_NE(ui().PromptText().find("Plinkoro-GameOver-Screen.png"), std::string::npos);
 }
 
@@ -324,7 +328,9 @@ TEST_F(Hooks, ALevelShareUsesTheLevelText) {
     data().GameModeInit(GameMode::Level);
     adBridge().Share(0);
     ASSERT_EQ(platform().shareRequests.size(), 2u);
-    EXPECT_EQ(platform().shareRequests[1].text.rfind("LEVELSHARE #Cubolane ", 0), 0u);
+    EXPECT_EQ(platform().shareRequests[1].text.rfind(
+                  Localization::instance()->GetLable("LEVELSHARE", 0) + " #Cubolane ", 0),
+              0u);
 }
 
 TEST_F(Hooks, AHighRatingOpensTheStorePage) {
