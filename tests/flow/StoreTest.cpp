@@ -7,6 +7,7 @@
 #include "engine/Input.h"
 #include "engine/OpacityGroup.h"
 #include "engine/Text.h"
+#include "localization/Localization.h"
 #include "save/ConfigeManager.h"
 #include "screens/Skin.h"
 #include "screens/panels/HomePanel.h"
@@ -74,7 +75,7 @@ TEST_F(StoreTest, EverySkinShowsItsPriceAndItsState) {
                   ->Find("Box/SkinRoot/SkinCrop/UseButton/Label")
                   ->GetComponent<eng::Text>()
                   ->text(),
-              "USING");
+              Localization::instance()->GetLable("USING", 0));
     EXPECT_TRUE(Shown("Box/SkinRoot/SkinNIGHT/BuyButton"));
     EXPECT_TRUE(Shown("Box/SkinRoot/SkinNIGHT/BuyButton/Red"));
     EXPECT_FLOAT_EQ(BuyAlpha(SkinType::NIGHT), 1);
