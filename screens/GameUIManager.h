@@ -39,7 +39,6 @@ class LoadPanel;
 class LoadingPanel;
 class MessageBox;
 class PausePanel;
-class PendingPanel;
 class PopPanel;
 class StorePanel;
 class PurchasePanel;

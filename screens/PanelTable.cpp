@@ -12,7 +12,6 @@
 #include "screens/panels/LoadingPanel.h"
 #include "screens/panels/MessageBox.h"
 #include "screens/panels/PausePanel.h"
-#include "screens/panels/PendingPanel.h"
 #include "screens/panels/PopPanel.h"
 #include "screens/panels/PurchasePanel.h"
 #include "screens/panels/StorePanel.h"
