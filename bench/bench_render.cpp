@@ -78,7 +78,7 @@ struct Board {
         }
     }
 
-    // A stand-in for a panel in the middle of its transition: a full-screen dimming, the
+    // A panel built like the game's, in the middle of its transition: a full-screen dimming, the
     // panel's body, a ribbon with a title, a few lines of text and three buttons with
     // labels, all under one opacity group.
     void AddPanel() {

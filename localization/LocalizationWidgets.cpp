@@ -12,17 +12,17 @@
 
 namespace {
 
-struct PictureSpec {
+struct PictureSettings {
     std::string path;
     std::string spriteName;
 };
-PLK_JSON_RECORD(PictureSpec, path, spriteName)
+PLK_JSON_RECORD(PictureSettings, path, spriteName)
 
 bool Mentions(const std::string& data) {
     return !data.empty() && data.find("Localization") != std::string::npos;
 }
 
-bool FillLable(const nlohmann::json& v, LocalizationWidgets::LableSpec& out) {
+bool FillLable(const nlohmann::json& v, LocalizationWidgets::LableSettings& out) {
     if (v.is_string()) {
         out.key = v.get<std::string>();
         return !out.key.empty();
@@ -38,15 +38,15 @@ bool FillLable(const nlohmann::json& v, LocalizationWidgets::LableSpec& out) {
 
 template <class W>
 void AttachPicture(eng::Node& n, const nlohmann::json& v, int& count) {
-    PictureSpec spec;
-    if (!v.is_object() || (PlkJsonFill(v, spec), spec.spriteName.empty())) {
+    PictureSettings settings;
+    if (!v.is_object() || (PlkJsonFill(v, settings), settings.spriteName.empty())) {
         DebugTool::WarnFormat("{0}: a localized picture needs a \"spriteName\"", {n.name()});
         return;
     }
     if (n.GetComponent<LocalizationImage>()) return;
     auto* w = n.AddComponent<W>();
-    w->path = spec.path;
-    w->spriteName = spec.spriteName;
+    w->path = settings.path;
+    w->spriteName = settings.spriteName;
     w->Refresh();
     ++count;
 }
@@ -55,7 +55,7 @@ void AttachPicture(eng::Node& n, const nlohmann::json& v, int& count) {
 
 namespace LocalizationWidgets {
 
-bool ReadLable(const std::string& layoutData, LableSpec& out) {
+bool ReadLable(const std::string& layoutData, LableSettings& out) {
     if (!Mentions(layoutData)) return false;
     const auto data = nlohmann::json::parse(layoutData, nullptr, false);
     if (!data.is_object()) return false;
@@ -71,16 +71,16 @@ int AttachAll(eng::Node& root) {
         const auto data = nlohmann::json::parse(text, nullptr, false);
         if (!data.is_object()) return true;
         if (auto it = data.find("LocalizationLable"); it != data.end()) {
-            LableSpec spec;
-            if (!FillLable(*it, spec)) {
+            LableSettings settings;
+            if (!FillLable(*it, settings)) {
                 DebugTool::WarnFormat("{0}: a localized label needs a \"key\"", {n.name()});
             } else if (!n.GetComponent<LocalizationLable>()) {
                 auto* l = n.AddComponent<LocalizationLable>();
-                l->key = spec.key;
-                l->value = spec.value;
-                l->sheetIndex = spec.sheetIndex;
-                l->isFontModefy = spec.isFontModefy;
-                l->EnFontSize = spec.EnFontSize;
+                l->key = settings.key;
+                l->value = settings.value;
+                l->sheetIndex = settings.sheetIndex;
+                l->isFontModefy = settings.isFontModefy;
+                l->EnFontSize = settings.EnFontSize;
                 // Hidden labels get their words too, so a panel reads right from the frame
                 // it opens in, and texts of hidden panels can be checked.
                 l->Refresh();

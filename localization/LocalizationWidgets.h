@@ -23,7 +23,7 @@ namespace LocalizationWidgets {
 int AttachAll(eng::Node& root);
 
 // A label a layout describes: its node's path below the layout's top and its settings.
-struct LableSpec {
+struct LableSettings {
     std::string node;
     std::string key;
     std::string value;
@@ -32,6 +32,6 @@ struct LableSpec {
     int EnFontSize = 57;
 };
 // The labels of a node's layout data, if it names one (for checks of the layouts).
-bool ReadLable(const std::string& layoutData, LableSpec& out);
+bool ReadLable(const std::string& layoutData, LableSettings& out);
 
 }  // namespace LocalizationWidgets

@@ -33,7 +33,7 @@ void SkinInfo::AddSprite(const eng::SpritePtr& sp) {
         m_SpriteDic.emplace(std::string(name), sp);
         return;
     }
-    // A name looked up before the bundle came in holds a miss or the base skin's stand-in;
+    // A name looked up before the bundle came in holds a miss or the base skin's picture;
     // the skin's own picture from its bundle takes its place. Its own pictures stay.
     std::string own = "UI/";
     own += skin_type::Name(m_Type);

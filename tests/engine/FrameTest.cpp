@@ -293,7 +293,7 @@ TEST_F(Frame, CapturesLandInTheWritableFolderOrReportFailure) {
     EXPECT_FALSE(fs::exists(dir.parent_path() / "outside.png"));
 }
 
-// A window stand-in: the test moves its clock; waiting jumps to the deadline.
+// A window of the test's own: the test moves its clock; waiting jumps to the deadline.
 struct FakeWindow : eng::Backend {
     double now = 100;
     std::vector<double> waits;

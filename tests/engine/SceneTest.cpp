@@ -43,7 +43,7 @@ struct EngineTest : ::testing::Test {
     eng::Scene& scene() { return engine->scene(); }
 };
 
-// An engine widget stand-in that is copied with templates.
+// A widget of the test's own that is copied with templates.
 struct CopiedWidget : eng::CloneableComponent<CopiedWidget> {
     int* awakes = nullptr;
     int value = 0;

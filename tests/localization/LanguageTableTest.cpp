@@ -105,10 +105,10 @@ TEST_F(LanguageTable, EveryLayoutLabelHasBothLanguagesAndNoLayoutShowsUnlookedWo
         eng::Node* top = eng::LoadLayout(engine(), res);
         ASSERT_TRUE(top) << res;
         eng::Scene::Visit(*top, [&](eng::Node& n) {
-            LocalizationWidgets::LableSpec spec;
-            if (LocalizationWidgets::ReadLable(n.layoutData(), spec)) {
+            LocalizationWidgets::LableSettings settings;
+            if (LocalizationWidgets::ReadLable(n.layoutData(), settings)) {
                 ++labels;
-                ExpectBothLanguages(spec.key, res + " " + n.name());
+                ExpectBothLanguages(settings.key, res + " " + n.name());
             } else if (auto* t = n.GetComponent<eng::Text>(); t && HasWords(t->text())) {
                 ADD_FAILURE() << res << " " << n.name() << " shows \"" << t->text()
                               << "\" without a key: give it \"data\": {\"LocalizationLable\": "

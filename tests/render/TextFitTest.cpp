@@ -89,21 +89,22 @@ TEST_F(TextFit, EveryLabelFitsItsBoxInBothLanguages) {
         eng::Node* top = eng::LoadLayout(*engine_, res);
         ASSERT_TRUE(top) << res;
         eng::Scene::Visit(*top, [&](eng::Node& n) {
-            LocalizationWidgets::LableSpec spec;
+            LocalizationWidgets::LableSettings settings;
             auto* t = n.GetComponent<eng::Text>();
-            if (!t || !LocalizationWidgets::ReadLable(n.layoutData(), spec)) return true;
-            auto row = rows_.find(spec.key);
+            if (!t || !LocalizationWidgets::ReadLable(n.layoutData(), settings)) return true;
+            auto row = rows_.find(settings.key);
             if (row == rows_.end()) return true;  // the language table test names it
             const eng::Vec2 box = n.size();
             for (const bool english : {true, false}) {
                 eng::sdl::TextLook look;
-                look.pixelSize = english && spec.isFontModefy ? spec.EnFontSize : t->fontSize();
+                look.pixelSize =
+                    english && settings.isFontModefy ? settings.EnFontSize : t->fontSize();
                 look.bold = t->bold();
                 look.spacing = static_cast<int>(t->letterSpacing());
                 look.align = t->align();
                 look.wrapWidth = static_cast<int>(box.x);
                 const std::string s =
-                    WithLineBreaks(english ? row->second.En : row->second.Zh, spec.value);
+                    WithLineBreaks(english ? row->second.En : row->second.Zh, settings.value);
                 const auto* got = texts.Get(s, look, 0);
                 if (!got || !got->texture) {
                     ADD_FAILURE() << res << " " << n.name() << ": \"" << s << "\" not drawn";

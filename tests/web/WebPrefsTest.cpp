@@ -1,4 +1,4 @@
-// The web page's preference store, natively, over a stand-in for the browser's storage
+// The web page's preference store, natively, over an in-memory copy of the browser's storage
 // (the functions engine/web/library.js gives the page): a commit is one write of the whole
 // store, a refused write keeps the values and is tried again, and nothing stored is lost.
 #include <gtest/gtest.h>
