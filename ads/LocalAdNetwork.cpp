@@ -376,23 +376,17 @@ bool LocalAdNetwork::canClose() const {
 
 bool LocalAdNetwork::Close() {
     if (!canClose()) return false;
-    Slot* slot = m_Showing;
-    const Surface was = m_Surface;
-    HideSurface();
-    if (was == Surface::Video2) {
-        auto done = std::move(slot->onResult);
-        slot->onResult = nullptr;
-        slot->state = LoadState::Idle;
-        eng::MainThreadQueue::Main().Post(slot, [done] {
-            if (done) done(eng::VideoShowResult::Finished);
-        });
-    }
-    slot->Post(Event::Closed);
+    Finish(eng::VideoShowResult::Finished);
     return true;
 }
 
 bool LocalAdNetwork::Skip() {
     if (!m_Showing || m_Surface == Surface::Interstitial || m_Ended) return false;
+    Finish(eng::VideoShowResult::Skipped);
+    return true;
+}
+
+void LocalAdNetwork::Finish(eng::VideoShowResult result) {
     Slot* slot = m_Showing;
     const Surface was = m_Surface;
     HideSurface();
@@ -400,12 +394,11 @@ bool LocalAdNetwork::Skip() {
         auto done = std::move(slot->onResult);
         slot->onResult = nullptr;
         slot->state = LoadState::Idle;
-        eng::MainThreadQueue::Main().Post(slot, [done] {
-            if (done) done(eng::VideoShowResult::Skipped);
+        eng::MainThreadQueue::Main().Post(slot, [done, result] {
+            if (done) done(result);
         });
     }
     slot->Post(Event::Closed);
-    return true;
 }
 
 void LocalAdNetwork::OnApplicationFocus(bool focused) {

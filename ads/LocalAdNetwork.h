@@ -119,6 +119,9 @@ public:
     void RefreshBanner();
 
 private:
+    // The surface on screen goes: the second service hears `result`, the ad's own service that
+    // it closed.
+    void Finish(eng::VideoShowResult result);
     void Bind();
     void HideSurface();
     // The next house ad into `surface`'s Picture and Caption.
