@@ -280,6 +280,17 @@ const Option kOptions[] = {
          return true;
      },
      nullptr},
+    {"--reduced-motion", nullptr, "--reduced-motion M",
+     "on: shakes, fireworks and pulses play as short fades; off: in full;\n"
+     "for this run, whatever the settings' motion switch says (the switch\n"
+     "stores the player's choice)",
+     [](CliOptions& o, const std::string& v, std::string& error) {
+         if (v != "on" && v != "off")
+             return Refuse(error, "--reduced-motion wants on or off, got '" + v + "'");
+         o.reducedMotion = v;
+         return true;
+     },
+     nullptr},
     {"--ad", nullptr, "--ad FORMAT:KEY=VAL",
      "a setting of the local ad network, repeatable. FORMAT: banner,\n"
      "interstitial, video, video2 (the second video service); KEY: fill\n"
@@ -360,7 +371,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CliOptions& out, std::s
         if (out.seed || out.start.mode != StartRequest::Mode::None || !out.prefs.empty() ||
             !out.lang.empty() || !out.dataDir.empty() || out.autoplay || !out.scriptPath.empty() ||
             !out.prefsPath.empty() || out.frames || out.seconds || !out.recordPath.empty() ||
-            !out.adNetwork.empty() || !out.adSettings.empty()) {
+            !out.adNetwork.empty() || !out.adSettings.empty() || !out.reducedMotion.empty()) {
             return Refuse(error,
                           "--replay takes only --state, --headless and --save-dir: the replay "
                           "holds the rest");

@@ -57,6 +57,8 @@ struct CliOptions {
     std::string adNetwork;
     // --ad FORMAT:KEY=VALUE settings of the local ad network, in order.
     std::vector<std::string> adSettings;
+    // --reduced-motion: "" (the settings' switch says), "on" or "off".
+    std::string reducedMotion;
 };
 
 // Parses argv[1..argc). On failure returns false and sets `error` to a one-line

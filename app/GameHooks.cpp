@@ -25,6 +25,11 @@ bool BuildGame(eng::Engine& engine, const std::string& adNetwork,
     return h.main && h.board;
 }
 
+void ReducedMotionForRun(const std::string& onOff) {
+    if (onOff.empty() || !GameDataManager::HasInstance()) return;
+    GameDataManager::Instance()->ReducedMotionForRun(onOff == "on");
+}
+
 bool AdSetting(const std::string& setting, std::string& error) {
     LocalAdNetwork* net = LocalAdNetwork::Instance();
     if (!net) {

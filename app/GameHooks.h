@@ -20,6 +20,10 @@ inline constexpr int kGameOverState = 8;  // GameState::GameOver
 bool BuildGame(eng::Engine& engine, const std::string& adNetwork,
                const std::vector<std::string>& adSettings, std::string& error);
 
+// --reduced-motion: "on" or "off" holds for this run (until the player turns the settings'
+// motion switch); "" leaves the switch's stored choice.
+void ReducedMotionForRun(const std::string& onOff);
+
 // A script's `ad FORMAT:KEY=VALUE`: false with a message when it is refused.
 bool AdSetting(const std::string& setting, std::string& error);
 // The ad surface on screen: "none", "interstitial", "video" or "video2".

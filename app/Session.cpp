@@ -212,6 +212,7 @@ public:
             std::cerr << "plinkoro: the game could not be set up (see the log)\n";
             return kExitFailure;
         }
+        ReducedMotionForRun(opt_.reducedMotion);
         // The built-in player's node exists in every run, so that a replay of an autoplayed
         // run has the very same scene; it only acts when asked to.
         eng::Node* host = engine_->scene().CreateNode("Autoplay");

@@ -448,6 +448,16 @@ void GameManager::GameNOPhoneShake() {
     UI()->RefreshCurrentPanel();
 }
 
+void GameManager::GameMotion() {
+    Data()->ReducedMotionState(false);
+    UI()->RefreshCurrentPanel();
+}
+
+void GameManager::GameNoMotion() {
+    Data()->ReducedMotionState(true);
+    UI()->RefreshCurrentPanel();
+}
+
 // --- app lifecycle ---------------------------------------------------------------------
 
 void GameManager::OnApplicationFocus(bool focused) {

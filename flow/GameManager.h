@@ -65,6 +65,9 @@ public:
     void GameNoAudio();
     void GamePhoneShake();
     void GameNOPhoneShake();
+    // The motion switch: full motion, or shakes, fireworks and pulses as short fades.
+    void GameMotion();
+    void GameNoMotion();
 
     // --- app lifecycle ------------------------------------------------------------------
     void OnApplicationFocus(bool focused) override;

@@ -158,7 +158,7 @@ Handles Create(eng::Engine& engine) {
     // Over every panel: the fireworks of a won level still show as its result opens.
     if (eng::Node* fx = eng::LoadLayout(engine, EffectManager::kLayout, nullptr)) {
         effects->Bind(Need(h.board, "Effects"), fx->Find("Burst"), fx->Find("Fireworks"),
-                      fx->Find("Heart"));
+                      fx->Find("Heart"), fx->Find("FireworksCalm"));
         auto text = [fx](const char* name) {
             eng::Node* n = Need(fx, name);
             return n ? n->GetComponent<eng::Text>() : nullptr;

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/ParticleEffect.h"
+#include "fx/ReducedMotion.h"
 #include "save/GameDataManager.h"
 
 EffectManager::EffectManager() {
@@ -20,12 +21,14 @@ EffectManager::EffectManager() {
 }
 
 void EffectManager::Bind(eng::Node* effectRoot, eng::Node* effect, eng::Node* fireEffect,
-                         eng::Node* heart) {
+                         eng::Node* heart, eng::Node* fireEffectCalm) {
     m_EffectRoot = effectRoot;
     m_Effect = effect;
     m_FireEffect = fireEffect;
+    m_FireEffectCalm = fireEffectCalm;
     m_Heart = heart;
     if (m_FireEffect) m_FireEffect->SetActive(false);
+    if (m_FireEffectCalm) m_FireEffectCalm->SetActive(false);
     if (m_Heart) m_Heart->SetActive(false);
 }
 
@@ -64,11 +67,12 @@ void EffectManager::PlayEffect(eng::Vec3 pos, int num) {
 
 void EffectManager::PlayFireworksDisplay(std::function<void()> call) {
     ++m_Fireworks;
-    if (!m_FireEffect) {
+    // Without a calm form, reduced motion shows no fireworks rather than the flying ones.
+    eng::Node* fire = motion::Reduced() ? m_FireEffectCalm : m_FireEffect;
+    if (!fire) {
         if (call) call();
         return;
     }
-    eng::Node* fire = m_FireEffect;
     fire->SetActive(true);
     PlayAll(fire);
     eng::Current()

@@ -1,8 +1,9 @@
 #pragma once
 // The board's visual feedback: a burst in the merged brick's colour where bricks merge,
-// fireworks for a new best score or a won level, and a rain of hearts when a lost game is
-// continued. The looks are particle effects in layouts/Effects (tuned there, drawn with the
-// skin's effect pictures); this service places, colours and times them.
+// fireworks for a new best score or a won level (soft lights in their place with reduced
+// motion), and a rain of hearts when a lost game is continued. The looks are particle effects in
+// layouts/Effects (tuned there, drawn with the skin's effect pictures); this service places,
+// colours and times them.
 #include <functional>
 #include <map>
 #include <string>
@@ -28,11 +29,13 @@ public:
     EffectManager();
 
     // The board's burst layer (it shares the bricks' frame) and the effect elements.
-    void Bind(eng::Node* effectRoot, eng::Node* effect, eng::Node* fireEffect, eng::Node* heart);
+    void Bind(eng::Node* effectRoot, eng::Node* effect, eng::Node* fireEffect, eng::Node* heart,
+              eng::Node* fireEffectCalm = nullptr);
 
     // A burst for a brick of number `num` at `pos` in the bricks' frame.
     void PlayEffect(eng::Vec3 pos, int num);
-    // The fireworks for three seconds, then `call` (when given).
+    // The fireworks (or with reduced motion their calm form) for three seconds, then `call`
+    // (when given).
     void PlayFireworksDisplay(std::function<void()> call);
     // The hearts for their effect's main cycle, then `call` (when given).
     void PlayHeartDisplay(std::function<void()> call);
@@ -43,6 +46,7 @@ public:
     eng::Node* m_EffectRoot = nullptr;
     eng::Node* m_Effect = nullptr;  // template; its first child carries the particles
     eng::Node* m_FireEffect = nullptr;
+    eng::Node* m_FireEffectCalm = nullptr;
     eng::Node* m_Heart = nullptr;
     std::map<SkinType, std::map<int, std::string>> skinEffectColor;
 

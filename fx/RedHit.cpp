@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "fx/ReducedMotion.h"
 
 void RedHit::Play() {
     m_Angle = 0;
@@ -16,6 +17,11 @@ void RedHit::Play() {
     node()->SetLocalScale(1);
     eng::TweenManager& tweens = eng::Current().tweens();
     tweens.Kill(node());
+    m_Calm = motion::Reduced();
+    if (m_Calm) {
+        motion::FadeIn(node());
+        return;
+    }
     tweens.Scale(node(), 1.2f, 0.4f).SetEase(eng::Ease::Linear).SetLoops(-1, eng::LoopType::Yoyo);
 }
 
@@ -39,6 +45,13 @@ void RedHit::Update(float dt) {
         Stop();
         return;
     }
+    // The motion switch turned while it plays: it starts again in the other form.
+    if (m_Calm != motion::Reduced()) {
+        Play();
+        m_LastFrame = frame;
+        return;
+    }
+    if (m_Calm) return;
     if (!m_PlayState) {
         m_Timer += dt;
         if (m_Timer >= m_WaitingTime) {

@@ -1,6 +1,7 @@
 #pragma once
 // A notice badge that pulses in size without end and, every few seconds, wobbles side to
-// side: it says that something new can be had (a skin the player can afford).
+// side: it says that something new can be had (a skin the player can afford). With reduced
+// motion it stands still and fades in once when it starts.
 #include <cstdint>
 
 #include "engine/Component.h"
@@ -21,6 +22,7 @@ public:
     float m_WaitingTime = 5;
     int m_Count = 0;
     int m_Times = 2;
+    bool m_Calm = false;  // started in its reduced-motion form
 
 private:
     // The frame it last ran in: a frame missed means it was hidden in between.

@@ -5,6 +5,7 @@
 #include "engine/Ease.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "fx/ReducedMotion.h"
 
 void ScaleTweener::Update(float dt) {
     const uint64_t frame = eng::Current().time().frameCount;
@@ -12,6 +13,11 @@ void ScaleTweener::Update(float dt) {
     m_LastFrame = frame;
     if (shownAgain) {
         m_Clock = 0;
+        node()->SetLocalScale(1);
+        if (motion::Reduced()) motion::FadeIn(node());
+        return;
+    }
+    if (motion::Reduced()) {
         node()->SetLocalScale(1);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Makes an element breathe: while it is shown its scale goes from 1 to MaxScale and back,
-// `time` seconds each way, without end; shown again, it starts from 1.
+// `time` seconds each way, without end; shown again, it starts from 1. With reduced motion
+// it stays at 1 and fades in once each time it is shown.
 #include <cstdint>
 
 #include "engine/Component.h"

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
+#include "fx/ReducedMotion.h"
 #include "save/GameDataManager.h"
 
 void ShakeManager::Awake() {
@@ -32,6 +33,23 @@ void ShakeManager::Awake() {
         else
             DebugTool::Warn("shake \"strength\" is not [x, y]; the board does not shake");
     }
+    if (auto c = it->find("calm"); c != it->end()) {
+        if (!c->is_object()) {
+            DebugTool::Warn("shake \"calm\" is not an object; reduced motion dims as by default");
+            return;
+        }
+        auto read = [&c](const char* key, float most, float& out) {
+            auto v = c->find(key);
+            if (v == c->end()) return;
+            if (v->is_number() && v->get<float>() >= 0 && v->get<float>() <= most)
+                out = v->get<float>();
+            else
+                DebugTool::WarnFormat("shake \"calm\" \"{0}\" is out of range; the default stays",
+                                      {key});
+        };
+        read("alpha", 1, m_CalmAlpha);
+        read("time", 5, m_CalmTime);
+    }
 }
 
 void ShakeManager::DoShake() {
@@ -47,6 +65,10 @@ void ShakeManager::ScreenShake() {
     // both end there.
     m_Running.Kill();
     view->SetLocalPosition(m_DefPos);
+    if (motion::Reduced()) {
+        m_Running = motion::Dip(view, m_CalmAlpha, m_CalmTime);
+        return;
+    }
     const eng::Vec3 rest = m_DefPos;
     m_Running = eng::Current()
                     .tweens()

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Node.h"
+#include "fx/ReducedMotion.h"
 
 eng::Node* TextTweener::Target() const {
     return m_Object ? m_Object : node();
@@ -13,6 +14,7 @@ void TextTweener::Show(float time, float delay) {
     m_DelayTimer = 0;
     m_Play = true;
     m_Value = 1;
+    m_Calm = false;
     m_Time = time;
     m_Delay = delay;
     node()->SetActive(true);
@@ -45,6 +47,16 @@ void TextTweener::Update(float dt) {
     m_DelayTimer += dt;
     if (!may) return;
     m_Timer += dt;
+    if (motion::Reduced()) {
+        if (!m_Calm) {
+            m_Calm = true;
+            m_Value = 1;
+            Target()->SetLocalScale(1);
+            motion::FadeIn(Target());
+        }
+        return;
+    }
+    m_Calm = false;
     PulseStep();
     if (m_Time == -1 || m_Timer >= m_Time) Target()->SetLocalScale(m_Value);
 }

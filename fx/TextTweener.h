@@ -1,6 +1,7 @@
 #pragma once
 // Makes an element pulse in size, for a while or without end, after an optional delay.
-// The pulse changes the scale by a fixed step per frame between two bounds.
+// The pulse changes the scale by a fixed step per frame between two bounds. With reduced
+// motion the element stays at rest size and fades in once where the pulse would start.
 #include "engine/Component.h"
 
 namespace eng {
@@ -29,6 +30,7 @@ public:
     float m_Timer = 0;
     float m_DelayTimer = 0;
     bool m_PlayState = true;
+    bool m_Calm = false;  // the fade that stands in for this showing's pulse has run
 
 private:
     eng::Node* Target() const;

@@ -26,6 +26,7 @@ const std::vector<StoredValue>& GameDataManager::StoredValues() {
         b("COURSE", S::Own, false, &G::m_Course),
         i("LEVELCOURSE", S::Own, 0, &G::m_LevelCourse),
         i("FIRSTTOUCH", S::Own, 0, &G::m_isFirstTouch),
+        b("REDUCEDMOTION", S::Own, false, &G::m_ReducedMotion),
         // scores, coins, settings and counters
         i("MAXSCORE", S::EverySave, 0, &G::m_MaxScore),
         i("SCORE", S::EverySave, 0, &G::m_Score),

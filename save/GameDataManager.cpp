@@ -397,6 +397,12 @@ void GameDataManager::NewGamer(bool v) {
     WriteField(&GameDataManager::m_NewGamer);
 }
 
+void GameDataManager::ReducedMotionState(bool reduced) {
+    m_ReducedMotionRun.reset();
+    m_ReducedMotion = reduced;
+    WriteField(&GameDataManager::m_ReducedMotion);
+}
+
 void GameDataManager::CompleteCourse() {
     m_Course = true;
     WriteField(&GameDataManager::m_Course);

@@ -8,6 +8,7 @@
 // levels, the sinking speed and the stop item's timer (save/Progression.cpp). What is stored
 // under which key is one table (save/GameDataKeys.cpp).
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,6 +59,9 @@ public:
     int LevelCourse() const { return m_LevelCourse; }
     int LevelCourseStep() const { return m_LevelCourseStep; }
     bool PhoneShake() const { return m_PhoneShake; }
+    // Shakes, fireworks and pulses play as short fades: the settings' motion switch, or the
+    // command line's choice for this run until the player turns the switch.
+    bool ReducedMotion() const { return m_ReducedMotionRun.value_or(m_ReducedMotion); }
     bool Audio() const { return m_Audio; }
     int Money() const { return m_Money; }
     int GetMoney() const { return m_getMoney; }
@@ -93,6 +97,10 @@ public:
 
     // --- written at once -------------------------------------------------------------
     void NewGamer(bool v);
+    // The settings' motion switch; it also ends a run's own choice.
+    void ReducedMotionState(bool reduced);
+    // This run only, not stored (--reduced-motion).
+    void ReducedMotionForRun(bool reduced) { m_ReducedMotionRun = reduced; }
     void CompleteCourse();
     void SetLevelCourse();
     void GAOpen();
@@ -230,6 +238,8 @@ private:
     std::vector<std::pair<SkinType, bool>> m_SkinListState;
     bool m_Audio = true;
     bool m_PhoneShake = true;
+    bool m_ReducedMotion = false;
+    std::optional<bool> m_ReducedMotionRun;
     bool m_Grade = false;
     int m_GradeTimer = 0;
     bool m_Course = false;

@@ -281,6 +281,7 @@ int main(int argc, char** argv) {
         std::cerr << "plinkoro: the game could not be set up (see the log)\n";
         return 1;
     }
+    app::ReducedMotionForRun(opt.reducedMotion);
     // The built-in player's node exists in every run, as in the native program, so that
     // both run the very same scene.
     eng::Node* host = engine.scene().CreateNode("Autoplay");

@@ -13,11 +13,14 @@ void SettingBtns::Bind(eng::Binder& b, const char* prefix) {
     const std::string p(prefix);
     b(m_Setting, p + "Gear")(m_Audio, p + "Audio")(m_NOAudio, p + "NoAudio");
     b(m_Shake, p + "Shake")(m_NOShake, p + "NoShake");
+    b(m_Motion, p + "Motion")(m_NOMotion, p + "NoMotion");
     panel::OnClick(b, p + "Gear", [this] { Setting(); });
     panel::OnClick(b, p + "Audio", [] { GameManager::Instance()->GameNoAudio(); });
     panel::OnClick(b, p + "NoAudio", [] { GameManager::Instance()->GameAudio(); });
     panel::OnClick(b, p + "Shake", [] { GameManager::Instance()->GameNOPhoneShake(); });
     panel::OnClick(b, p + "NoShake", [] { GameManager::Instance()->GamePhoneShake(); });
+    panel::OnClick(b, p + "Motion", [] { GameManager::Instance()->GameNoMotion(); });
+    panel::OnClick(b, p + "NoMotion", [] { GameManager::Instance()->GameMotion(); });
 }
 
 void SettingBtns::Refresh(bool init) {
@@ -26,7 +29,8 @@ void SettingBtns::Refresh(bool init) {
     };
     if (init || !m_OpenSetting) {
         m_OpenSetting = false;
-        for (eng::Node* n : {m_Audio, m_NOAudio, m_Shake, m_NOShake}) set(n, false);
+        for (eng::Node* n : {m_Audio, m_NOAudio, m_Shake, m_NOShake, m_Motion, m_NOMotion})
+            set(n, false);
         return;
     }
     const auto* data = GameDataManager::Instance();
@@ -43,6 +47,12 @@ void SettingBtns::Refresh(bool init) {
     set(m_NOAudio, !data->Audio());
     set(m_Shake, data->PhoneShake());
     set(m_NOShake, !data->PhoneShake());
+    if (m_Motion && m_NOMotion) {
+        const bool full = !data->ReducedMotion();
+        takePlace(full ? m_Motion : m_NOMotion, full ? m_NOMotion : m_Motion);
+        set(m_Motion, full);
+        set(m_NOMotion, !full);
+    }
 }
 
 void SettingBtns::Setting() {
@@ -52,14 +62,19 @@ void SettingBtns::Setting() {
     const auto* data = GameDataManager::Instance();
     eng::Node* sound = data->Audio() ? m_Audio : m_NOAudio;
     eng::Node* shake = data->PhoneShake() ? m_Shake : m_NOShake;
+    eng::Node* motion = !m_Motion || !m_NOMotion ? nullptr
+                        : data->ReducedMotion()  ? m_NOMotion
+                                                 : m_Motion;
     eng::TweenManager& tweens = eng::Current().tweens();
     if (!m_OpenSetting) {
         fold(sound);
         fold(shake);
+        fold(motion);
         tweens.Rotate(m_Setting, 0, 0.2f).OnComplete([this] { m_Tweener = false; });
     } else {
         unfold(shake, 1);
         unfold(sound, 2);
+        unfold(motion, 3);
         tweens.Rotate(m_Setting, 45, 0.2f).OnComplete([this] { m_Tweener = false; });
     }
 }

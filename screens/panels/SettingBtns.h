@@ -1,7 +1,7 @@
 #pragma once
-// The settings fold-out: a gear button that unfolds the sound and vibration toggles above
-// it. Each toggle is a pair of buttons in the same slot, one shown while the setting is on,
-// the other while it is off.
+// The settings fold-out: a gear button that unfolds the sound, vibration and motion toggles
+// above it. Each toggle is a pair of buttons in the same slot, one shown while the setting
+// is on, the other while it is off.
 #include "engine/Component.h"
 
 namespace eng {
@@ -13,7 +13,7 @@ class SettingBtns : public eng::Component {
 public:
     static constexpr float DistanceY = 95;
 
-    // Finds the gear and the four toggles by their names, each with `prefix` in front.
+    // Finds the gear and the toggles by their names, each with `prefix` in front.
     void Bind(eng::Binder& b, const char* prefix);
 
     // init, or a closed fold-out: fold up and hide the toggles. Otherwise show the toggle of
@@ -28,6 +28,8 @@ public:
     eng::Node* m_NOAudio = nullptr;
     eng::Node* m_Shake = nullptr;
     eng::Node* m_NOShake = nullptr;
+    eng::Node* m_Motion = nullptr;    // shown while motion is full
+    eng::Node* m_NOMotion = nullptr;  // shown while motion is reduced
     bool m_OpenSetting = false;
     bool m_Tweener = false;
 

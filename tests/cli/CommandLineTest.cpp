@@ -78,6 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"--script", ""}, "--script wants a file or -"},
         Refusal{{"--record="}, "--record wants a file"},
         Refusal{{"--replay", ""}, "--replay wants a file"},
+        Refusal{{"--reduced-motion", "yes"}, "--reduced-motion wants on or off, got 'yes'"},
+        Refusal{
+            {"--replay", "r", "--reduced-motion", "on"},
+            "--replay takes only --state, --headless and --save-dir: the replay holds the rest"},
         Refusal{{"--bogus"}, "unknown argument '--bogus' (see --help)"},
         Refusal{{"--bogus=3"}, "unknown argument '--bogus=3' (see --help)"},
         Refusal{{"-h=1"}, "unknown argument '-h=1' (see --help)"},
@@ -140,6 +144,7 @@ TEST(Cli, EveryOptionReachesItsField) {
                        "--state",
                        "--record",
                        "out.replay",
+                       "--reduced-motion=on",
                        "-h",
                        "--version"},
                       o, error))
@@ -163,6 +168,7 @@ TEST(Cli, EveryOptionReachesItsField) {
     EXPECT_EQ(o.seconds, 1.5);
     EXPECT_EQ(o.scriptPath, "-");
     EXPECT_EQ(o.recordPath, "out.replay");
+    EXPECT_EQ(o.reducedMotion, "on");
 }
 
 TEST(Cli, ALaterOptionWinsAndAValueIsTakenAsItIs) {
@@ -218,7 +224,8 @@ TEST(Cli, HelpListsEveryOptionInItsColumn) {
           "\n  --seconds S         stop", "\n  --autoplay          the built-in",
           "\n  --script FILE       run", "\n  --state             print",
           "\n  --record FILE       write", "\n  --replay FILE       play",
-          "\n  --version           print", "\n  -h, --help          this text\n",
+          "\n  --version           print", "\n  --reduced-motion M  on: shakes",
+          "\n  -h, --help          this text\n",
           "\n  key NAME            key or pad"})
         EXPECT_NE(help.find(line), std::string::npos) << line;
 }

@@ -259,6 +259,25 @@ TEST(Cli, AReplayStartsFromTheStoreAsItWas) {
     EXPECT_EQ(after.states[0]["money"], recorded.states[0]["money"]);
 }
 
+// --reduced-motion holds for its run only; the stored switch holds otherwise.
+TEST(Cli, ReducedMotionForARunLeavesTheStoredSwitchAlone) {
+    cli_test::TempDir dir;
+    const std::string store = (dir / "prefs.sqlite3").string();
+    auto motion = [&](std::vector<std::string> extra) {
+        std::vector<std::string> a = {"--headless", "--prefs", store, "--frames", "2", "--state"};
+        a.insert(a.end(), extra.begin(), extra.end());
+        const auto r = RunPlinkoro(a);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.states.empty() ? json() : r.states[0]["motion"];
+    };
+    EXPECT_EQ(motion({}), "full");
+    EXPECT_EQ(motion({"--reduced-motion", "on"}), "reduced");
+    EXPECT_EQ(motion({}), "full");
+    EXPECT_EQ(motion({"--pref", "REDUCEDMOTION=i:1"}), "reduced");
+    EXPECT_EQ(motion({"--reduced-motion=off"}), "full");
+    EXPECT_EQ(motion({}), "reduced");
+}
+
 TEST(Cli, AWindowedRunReplaysHeadless) {
     // A window's frames take real time, each its own length: the replay keeps them.
     setenv("SDL_VIDEODRIVER", "dummy", 1);

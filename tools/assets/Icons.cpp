@@ -85,6 +85,12 @@ Shape Speaker(const U& u, float dx) {
         u.P({0.26f + dx, 0.40f, 0.50f + dx, 0.18f, 0.50f + dx, 0.82f, 0.26f + dx, 0.60f}, 0.02f));
 }
 
+// A ball flying to the right with three speed lines behind it: the motion switch.
+Shape Moving(const U& u) {
+    return Union({u.C(0.68f, 0.5f, 0.2f), u.L(0.12f, 0.36f, 0.38f, 0.36f, 0.04f),
+                  u.L(0.06f, 0.5f, 0.40f, 0.5f, 0.04f), u.L(0.12f, 0.64f, 0.38f, 0.64f, 0.04f)});
+}
+
 Shape Phone(const U& u) {
     return Subtract(
         Subtract(u.R(0.34f, 0.14f, 0.66f, 0.86f, 0.07f), u.R(0.39f, 0.23f, 0.61f, 0.70f, 0.02f)),
@@ -144,6 +150,14 @@ const std::map<std::string, Painter, std::less<>>& Painters() {
          [](Canvas& c, const Style& st, const U& u) {
              const Shape slash = u.L(0.18f, 0.84f, 0.82f, 0.16f, 0.045f);
              Glyph(c, st, u, Subtract(Phone(u), Grow(slash, 0.05f * u.s)), st.icon);
+             Glyph(c, st, u, slash, st.danger);
+         }},
+        {"MotionOn",
+         [](Canvas& c, const Style& st, const U& u) { Glyph(c, st, u, Moving(u), st.icon); }},
+        {"MotionOff",
+         [](Canvas& c, const Style& st, const U& u) {
+             const Shape slash = u.L(0.18f, 0.84f, 0.82f, 0.16f, 0.045f);
+             Glyph(c, st, u, Subtract(Moving(u), Grow(slash, 0.05f * u.s)), st.icon);
              Glyph(c, st, u, slash, st.danger);
          }},
         {"Coin",
