@@ -281,7 +281,16 @@ int main(int argc, char** argv) {
         std::cerr << "plinkoro: the game could not be set up (see the log)\n";
         return 1;
     }
-    app::ReducedMotionForRun(opt.reducedMotion);
+    // A browser set to reduce motion asks it of a player who has not turned the switch.
+    const bool browserCalm =
+        EM_ASM_INT({
+            return window.matchMedia && matchMedia("(prefers-reduced-motion: reduce)").matches ? 1
+                                                                                               : 0;
+        }) != 0;
+    if (opt.reducedMotion.empty() && browserCalm && !engine.prefs().HasKey("REDUCEDMOTION"))
+        app::ReducedMotionForRun("on");
+    else
+        app::ReducedMotionForRun(opt.reducedMotion);
     // The built-in player's node exists in every run, as in the native program, so that
     // both run the very same scene.
     eng::Node* host = engine.scene().CreateNode("Autoplay");

@@ -4,7 +4,8 @@
 // 2. a new player's page starts a game, and a tap on a column shoots into it;
 // 3. a reload resumes the game left, brick for brick;
 // 4. the board's screenshot shows each brick's colour at its slot, and the background above;
-// 5. a browser that refuses to store the save: reported once, the game plays on.
+// 5. a browser that refuses to store the save: reported once, the game plays on;
+// 6. a browser set to reduce motion makes the game calm, unless the player's switch says.
 // Exit status 0 when everything held; every failure is printed.
 import {execFileSync} from 'node:child_process';
 import {readFileSync, writeFileSync} from 'node:fs';
@@ -137,8 +138,8 @@ function toPage(vx, vy) {
   return {x: left + vx * DESIGN.w * s, y: top + (1 - vy) * DESIGN.h * s, scale: s};
 }
 
-async function newPage(browser, init) {
-  const context = await browser.newContext(PHONE);
+async function newPage(browser, init, options = {}) {
+  const context = await browser.newContext({...PHONE, ...options});
   if (init) await context.addInitScript(init);
   const page = await context.newPage();
   const log = [];
@@ -295,6 +296,21 @@ async function main() {
       check(refusals.length === 2, `the refusal is reported once (by the page and by the game): ${refusals.length} lines`,
         refusals.join('\n     '));
       await context.close();
+    }
+
+    // 6. A browser set to reduce motion: the game plays its calm forms, until the player
+    // turns the switch (then the stored choice holds).
+    {
+      const {context, page} = await newPage(browser, null, {reducedMotion: 'reduce'});
+      await page.goto(`${base}?pref=COURSE=i:1&ads=off`);
+      const s = await until(page, 'home after the loading screen', (x) => x.panels.includes('Home'), 30);
+      check(s.motion === 'reduced', `the browser's reduced motion reaches the game: ${s.motion}`);
+      await context.close();
+      const other = await newPage(browser, null, {reducedMotion: 'reduce'});
+      await other.page.goto(`${base}?pref=COURSE=i:1&pref=REDUCEDMOTION=i:0&ads=off`);
+      const t = await until(other.page, 'home after the loading screen', (x) => x.panels.includes('Home'), 30);
+      check(t.motion === 'full', `a stored switch wins over the browser's wish: ${t.motion}`);
+      await other.context.close();
     }
   } finally {
     await browser.close();
