@@ -144,6 +144,15 @@ bool SetPath(CliOptions& o, const std::string& v, std::string& error, const char
     return true;
 }
 
+// "on" or "off", kept as given.
+template <std::string CliOptions::*Field>
+bool SetOnOff(CliOptions& o, const std::string& v, std::string& error, const char* option) {
+    if (v != "on" && v != "off")
+        return Refuse(error, std::string(option) + " wants on or off, got '" + v + "'");
+    o.*Field = v;
+    return true;
+}
+
 const Option kOptions[] = {
     {"--headless", nullptr, "--headless",
      "no window and no sound; a virtual clock runs at exactly 30 frames\n"
@@ -274,10 +283,7 @@ const Option kOptions[] = {
      "shows and every rewarded video counts as watched at once (also\n"
      "--pref ADNETWORK=i:0)",
      [](CliOptions& o, const std::string& v, std::string& error) {
-         if (v != "on" && v != "off")
-             return Refuse(error, "--ads wants on or off, got '" + v + "'");
-         o.adNetwork = v;
-         return true;
+         return SetOnOff<&CliOptions::adNetwork>(o, v, error, "--ads");
      },
      nullptr},
     {"--reduced-motion", nullptr, "--reduced-motion M",
@@ -285,10 +291,7 @@ const Option kOptions[] = {
      "for this run, whatever the settings' motion switch says (the switch\n"
      "stores the player's choice)",
      [](CliOptions& o, const std::string& v, std::string& error) {
-         if (v != "on" && v != "off")
-             return Refuse(error, "--reduced-motion wants on or off, got '" + v + "'");
-         o.reducedMotion = v;
-         return true;
+         return SetOnOff<&CliOptions::reducedMotion>(o, v, error, "--reduced-motion");
      },
      nullptr},
     {"--ad", nullptr, "--ad FORMAT:KEY=VAL",

@@ -79,6 +79,13 @@ void Glyph(Canvas& c, const Style& st, const U& u, const Shape& s, RGBA col) {
     PaintGlyph(c, st, s, col, u.s);
 }
 
+// A switch's off face: the icon with a gap cut along the stroke through it, the stroke in the
+// skin's danger colour.
+void StruckThrough(Canvas& c, const Style& st, const U& u, const Shape& icon, const Shape& slash) {
+    Glyph(c, st, u, Subtract(icon, Grow(slash, 0.05f * u.s)), st.icon);
+    Glyph(c, st, u, slash, st.danger);
+}
+
 Shape Speaker(const U& u, float dx) {
     return Union(
         u.R(0.12f + dx, 0.37f, 0.32f + dx, 0.63f, 0.03f),
@@ -148,17 +155,13 @@ const std::map<std::string, Painter, std::less<>>& Painters() {
          }},
         {"VibrateOff",
          [](Canvas& c, const Style& st, const U& u) {
-             const Shape slash = u.L(0.18f, 0.84f, 0.82f, 0.16f, 0.045f);
-             Glyph(c, st, u, Subtract(Phone(u), Grow(slash, 0.05f * u.s)), st.icon);
-             Glyph(c, st, u, slash, st.danger);
+             StruckThrough(c, st, u, Phone(u), u.L(0.18f, 0.84f, 0.82f, 0.16f, 0.045f));
          }},
         {"MotionOn",
          [](Canvas& c, const Style& st, const U& u) { Glyph(c, st, u, Moving(u), st.icon); }},
         {"MotionOff",
          [](Canvas& c, const Style& st, const U& u) {
-             const Shape slash = u.L(0.18f, 0.84f, 0.82f, 0.16f, 0.045f);
-             Glyph(c, st, u, Subtract(Moving(u), Grow(slash, 0.05f * u.s)), st.icon);
-             Glyph(c, st, u, slash, st.danger);
+             StruckThrough(c, st, u, Moving(u), u.L(0.18f, 0.84f, 0.82f, 0.16f, 0.045f));
          }},
         {"Coin",
          [](Canvas& c, const Style& st, const U& u) {
@@ -383,9 +386,7 @@ const std::map<std::string, Painter, std::less<>>& Painters() {
          [](Canvas& c, const Style& st, const U& u) { Glyph(c, st, u, Notes(u), st.icon); }},
         {"MusicOff",
          [](Canvas& c, const Style& st, const U& u) {
-             const Shape slash = u.L(0.16f, 0.84f, 0.84f, 0.16f, 0.045f);
-             Glyph(c, st, u, Subtract(Notes(u), Grow(slash, 0.05f * u.s)), st.icon);
-             Glyph(c, st, u, slash, st.danger);
+             StruckThrough(c, st, u, Notes(u), u.L(0.16f, 0.84f, 0.84f, 0.16f, 0.045f));
          }},
         {"Next",
          [](Canvas& c, const Style& st, const U& u) {
@@ -526,9 +527,7 @@ const std::map<std::string, Painter, std::less<>>& Painters() {
              // No video to watch right now.
              const Shape cam = Union(u.R(0.10f, 0.28f, 0.66f, 0.72f, 0.08f),
                                      u.P({0.62f, 0.5f, 0.90f, 0.30f, 0.90f, 0.70f}, 0.02f));
-             const Shape slash = u.L(0.16f, 0.86f, 0.84f, 0.14f, 0.045f);
-             Glyph(c, st, u, Subtract(cam, Grow(slash, 0.05f * u.s)), st.icon);
-             Glyph(c, st, u, slash, st.danger);
+             StruckThrough(c, st, u, cam, u.L(0.16f, 0.86f, 0.84f, 0.14f, 0.045f));
          }},
         {"Warning",
          [](Canvas& c, const Style& st, const U& u) {
