@@ -3,7 +3,8 @@
 # native program first (it paints the art and synthesises the sounds the page packs), then
 # the page into build-web/ (or $WEB_BUILD_DIR), and serves it on 127.0.0.1 for a player to
 # open: http://127.0.0.1:8080/ (--port N for another port). --build-only stops after the
-# build. Query options are the command line: http://127.0.0.1:8080/?start=hard
+# build. Query options are the command line: http://127.0.0.1:8080/?start=hard. JOBS sets
+# how many compilers run at once (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PORT=8080 SERVE=1
@@ -29,7 +30,7 @@ if command -v ninja >/dev/null 2>&1; then GEN=(-G Ninja); fi
 if [[ ! -f "$WEB_BUILD_DIR/CMakeCache.txt" ]]; then
   emcmake cmake -S web -B "$WEB_BUILD_DIR" "${GEN[@]}" -DPLINKORO_ASSETS="$PWD/$BUILD_DIR/assets" >/dev/null
 fi
-cmake --build "$WEB_BUILD_DIR" -j"$(nproc)"
+cmake --build "$WEB_BUILD_DIR" -j"${JOBS:-$(nproc)}"
 if [[ $SERVE -eq 1 ]]; then
   exec node web/serve.mjs "$WEB_BUILD_DIR" "$PORT"
 fi
