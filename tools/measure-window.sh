@@ -3,19 +3,24 @@
 # peak memory, under a virtual X display with SDL's software renderer.
 #
 #   tools/measure-window.sh [-b BUILD_DIR] [-w WxH] [-t SECONDS] [--warmup SECONDS]
-#                           [play|prompt|still|home|-- PROGRAM ARGS...]
+#                           [play|prompt|still|open-ad|home|-- PROGRAM ARGS...]
 #
 # play    (default) a classic game the built-in player plays, shooting as soon as it may
 # prompt  a classic game nobody touches: the board waits behind its pulsing start prompt
 # still   the same with the prompt's pulse turned off (a data override in the run's own
-#         folder): a screen on which nothing moves
+#         folder), and the open ad that comes over the board at launch closed the way a
+#         player closes it, through its close button once it shows (a script: `wait 8`,
+#         `ad close`): a screen on which nothing moves, the banner strip at the bottom
+#         (the warm-up is 12 s unless --warmup says otherwise, to cover the ad)
+# open-ad the same board with the open ad left on screen: its countdown, then its close
+#         button (what `still` measured once the ads had come in)
 # home    the home panel after the loading screen, nobody touching it (its play label starts
 #         pulsing ten seconds after it opens)
 # -- ... any other plinkoro arguments (the window size is added)
 #
 # The window is WxH points (default 1080x1920) on an Xvfb screen that holds it. CPU time
 # (user + system, from /proc) is counted over SECONDS (default 20) after a warm-up (default
-# 3 s) that covers start-up; memory is the peak resident size (VmHWM) at the end, start-up
+# 3 s, 12 s for still) that covers start-up; memory is the peak resident size (VmHWM) at the end, start-up
 # included. Each run has a store and a data folder of its own. Other work on the machine
 # shows in the figures: the load average is printed too.
 set -euo pipefail
@@ -25,7 +30,7 @@ scripts/deps.sh --measure
 build=${BUILD_DIR:-build}
 size=1080x1920
 seconds=20
-warmup=3
+warmup=
 preset=play
 args=()
 while [[ $# -gt 0 ]]; do
@@ -34,7 +39,7 @@ while [[ $# -gt 0 ]]; do
         -w) size=$2; shift 2 ;;
         -t) seconds=$2; shift 2 ;;
         --warmup) warmup=$2; shift 2 ;;
-        play|prompt|still|home) preset=$1; shift ;;
+        play|prompt|still|open-ad|home) preset=$1; shift ;;
         --) shift; preset=custom; args=("$@"); break ;;
         -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
         *) echo "measure-window: unknown option $1 (see --help)" >&2; exit 2 ;;
@@ -45,6 +50,7 @@ if ! [[ $size =~ ^([0-9]+)x([0-9]+)$ ]]; then
     exit 2
 fi
 width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]}
+[[ -n $warmup ]] || { [[ $preset == still ]] && warmup=12 || warmup=3; }
 for v in "$seconds" "$warmup"; do
     [[ $v =~ ^[0-9]+$ ]] || { echo "measure-window: -t and --warmup want whole seconds" >&2; exit 2; }
 done
@@ -65,13 +71,20 @@ case $preset in
     play) args=(--start classic --autoplay --pref COURSE=i:1 --pref C_ISOPENACHIEVE=i:2) ;;
     prompt) args=(--start classic --pref COURSE=i:1) ;;
     home) args=(--pref COURSE=i:1) ;;
-    still)
+    still|open-ad)
         mkdir -p "$work/still/layouts"
         sed 's/"hitText": *{[^}]*}/"hitText": {"min": 1, "max": 1, "step": 0}/' \
             data/layouts/BoardSettings.json >"$work/still/layouts/BoardSettings.json"
         grep -q '"step": 0}' "$work/still/layouts/BoardSettings.json" ||
             { echo "measure-window: cannot turn the prompt's pulse off" >&2; exit 1; }
-        args=(--start classic --pref COURSE=i:1 --data "$work/still") ;;
+        args=(--start classic --pref COURSE=i:1 --data "$work/still")
+        if [[ $preset == still ]]; then
+            # The open ad shows about 4.5 s after launch (the loading screen, then its load)
+            # and can be closed 3 s later; `ad close` waits for its close button. The last
+            # wait keeps the run going once the script is done.
+            printf 'wait 8\nad close\nwait 86400\n' >"$work/still.script"
+            args+=(--script "$work/still.script")
+        fi ;;
 esac
 
 # A display of our own, a little larger than the window so the window manager-less screen

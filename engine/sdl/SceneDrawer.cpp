@@ -318,9 +318,12 @@ SDL_FPoint SceneDrawer::ToScreen(const Affine& m, float x, float y) const {
 }
 
 bool SceneDrawer::Command::SameAs(const Command& o) const {
-    if (fresh || o.fresh || kind != o.kind || blend != o.blend || texture != o.texture ||
-        color.r != o.color.r || color.g != o.color.g || color.b != o.color.b ||
-        color.a != o.color.a || !SDL_RectEquals(&clip, &o.clip))
+    // Called on the last frame's command with this frame's: only this frame's freshness
+    // counts, since a texture that was new last frame and is still here is the same
+    // texture, with the same pixels.
+    if (o.fresh || kind != o.kind || blend != o.blend || source != o.source || look.r != o.look.r ||
+        look.g != o.look.g || look.b != o.look.b || look.a != o.look.a ||
+        !SDL_RectEquals(&clip, &o.clip))
         return false;
     const auto same = [](const SDL_FRect& a, const SDL_FRect& b) {
         return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
@@ -386,8 +389,12 @@ void SceneDrawer::Emit(Command c) {
                        px(std::ceil(x1)) - px(std::floor(x0)) + 2,
                        px(std::ceil(y1)) - px(std::floor(y0)) + 2};
     if (!SDL_IntersectRect(&own, &c.clip, &c.bounds)) return;  // nothing of it shows
-    if (c.texture && !fresh_.empty())
-        c.fresh = std::find(fresh_.begin(), fresh_.end(), c.texture) != fresh_.end();
+    if (!c.source) {
+        c.source = c.texture;
+        c.look = c.color;
+    }
+    if (c.source && !fresh_.empty())
+        c.fresh = std::find(fresh_.begin(), fresh_.end(), c.source) != fresh_.end();
     commands_.push_back(c);
 }
 
@@ -689,7 +696,6 @@ SDL_Texture* SceneDrawer::Prepared(SDL_Texture* source, int w, int h, SDL_Color 
     e.bytes = bytes;
     reg.bytes += bytes;
     reg.peakBytes = std::max(reg.peakBytes, reg.bytes);
-    fresh_.push_back(made);
     return made;
 }
 
@@ -791,6 +797,8 @@ void SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Col
     Command cmd;
     cmd.clip = clip;
     cmd.color = {Channel(tint.r), Channel(tint.g), Channel(tint.b), a};
+    cmd.source = tex;
+    cmd.look = cmd.color;
     SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
     if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
         if (software_) {

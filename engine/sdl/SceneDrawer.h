@@ -99,12 +99,18 @@ public:
         double angle = 0;      // CopyTurned, degrees clockwise on the output
         SDL_FPoint quad[4]{};  // FillQuad
         SDL_Rect clip{};       // the canvas or the scroll view being drawn
+        // What is compared instead of `texture` and `color`: the picture and tint asked for.
+        // A prepared copy (scaled, perhaps tinted) lays exactly the pixels its source does
+        // filtered on the fly, so the frame that swaps one for the other changes nothing.
+        SDL_Texture* source = nullptr;
+        SDL_Color look{255, 255, 255, 255};
         // Not compared: the output pixels the command can touch (within `clip`), and
-        // whether its texture was made for this frame (so its pixels may be new even at the
+        // whether its source was made for this frame (so its pixels may be new even at the
         // address of a texture of the last frame).
         SDL_Rect bounds{};
         bool fresh = false;
 
+        // `o` is the next frame's command.
         bool SameAs(const Command& o) const;
     };
 

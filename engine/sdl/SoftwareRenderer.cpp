@@ -38,6 +38,7 @@ void SoftwareRenderer::Draw(Scene& scene) {
     if (!drawer_) return;
     drawer_->Draw(scene, width_, height_);
     SDL_RenderPresent(renderer_);
+    areas_.assign(1, SDL_Rect{0, 0, width_, height_});
     drawn_ = true;
 }
 
@@ -47,8 +48,10 @@ bool SoftwareRenderer::DrawChanges(Scene& scene) {
         Draw(scene);
         return true;
     }
-    std::vector<SDL_Rect> areas;
-    if (!drawer_->DrawChanges(scene, width_, height_, /*keepsPixels=*/true, areas)) return false;
+    if (!drawer_->DrawChanges(scene, width_, height_, /*keepsPixels=*/true, areas_)) {
+        areas_.clear();
+        return false;
+    }
     SDL_RenderPresent(renderer_);
     return true;
 }

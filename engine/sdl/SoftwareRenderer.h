@@ -3,12 +3,14 @@
 // drawing code as the window. Render tests, benchmarks and headless screenshots use it.
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/headless/HeadlessBackend.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace eng {
 class Scene;
@@ -35,6 +37,9 @@ public:
     // Draws only what changed since the last drawing, as the window does; false when
     // nothing did.
     bool DrawChanges(Scene& scene);
+    // The areas the last DrawChanges drew again (the whole output after a Draw; none when
+    // nothing changed), as the window would send them to the display.
+    const std::vector<SDL_Rect>& areas() const { return areas_; }
     bool drawn() const { return drawn_; }
     // Writes the last drawing as a PNG file; false if there is none or writing failed.
     bool SavePng(const std::filesystem::path& file) const;
@@ -49,6 +54,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SceneDrawer> drawer_;
+    std::vector<SDL_Rect> areas_;
     bool drawn_ = false;
 };
 
