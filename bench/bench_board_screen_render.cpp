@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SoftwareRenderer.h"
+#include "flow/GameManager.h"
 #include "flow/GameScene.h"
 #include "save/GameDataManager.h"
 
@@ -32,15 +33,19 @@ struct Game {
         auto b = std::make_unique<eng::HeadlessBackend>();
         backend = b.get();
         engine = std::make_unique<eng::Engine>(std::move(b), std::move(config));
+        // Real play: the local ad network off (its open ad would come over the board and
+        // take the shots) and no milestone panel stopping the game.
+        engine->prefs().SetInt("ADNETWORK", 0);
+        engine->prefs().SetInt("C_ISOPENACHIEVE", 2);
         GameScene::Build(*engine);
+        // Past the loading screen, then the game started as the home panel's button starts
+        // it (a game set up before the loading screen ends is paused by the resume prompt).
+        for (int i = 0; i < 300 && !GameManager::Instance()->m_Resume; ++i) engine->Step();
         auto* data = GameDataManager::Instance();
         if (!data->Course()) data->CompleteCourse();
-        data->GameModeInit(GameMode::Classic);
+        GameManager::Instance()->GameStart(0);
         auto* play = GamePlayManager::Instance();
-        play->Show();
-        play->RefreshInitInfo();
-        play->GameStartForWait();
-        engine->Step();
+        for (int i = 0; i < 200 && play->State() != GameState::StartWait; ++i) engine->Step();
     }
 
     // A tap over a column, as the player gives it: press, one frame, release.

@@ -48,6 +48,9 @@ struct Chain {
         auto b = std::make_unique<eng::HeadlessBackend>();
         backend = b.get();
         engine = std::make_unique<eng::Engine>(std::move(b), std::move(config));
+        // The local ad network off: its open ad would come over the board and take the
+        // shots, and the frames measured would be an ad's.
+        engine->prefs().SetInt("ADNETWORK", 0);
         GameScene::Build(*engine);
         for (int i = 0; i < 300 && !GameManager::Instance()->m_Resume; ++i) engine->Step();
         eng::PrefStore& p = engine->prefs();
