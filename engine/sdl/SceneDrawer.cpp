@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <system_error>
 #include <thread>
@@ -407,10 +408,12 @@ void SceneDrawer::Replay(const SDL_Rect* area) {
         const SDL_Rect whole{0, 0, outWidth_, outHeight_};
         SDL_Rect left = whole;
         if (area && !SDL_IntersectRect(area, &whole, &left)) return;
+        const bool make = !area && MakeBackdrop();
         for (int y = left.y; y < left.y + left.h; y += kBand) {
             const SDL_Rect band{left.x, y, left.w, std::min(kBand, left.y + left.h - y)};
-            Compose(&band);
+            Compose(&band, make);
         }
+        if (backdropCommands_ > 0) backdropUsed_ = now_;
         return;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -527,8 +530,69 @@ void SceneDrawer::Changes(std::vector<SDL_Rect>& areas) const {
     }
 }
 
+void SceneDrawer::CheckBackdrop() {
+    // The commands this frame shares with the last, from the first on.
+    size_t same = 0;
+    if (outWidth_ == lastWidth_ && outHeight_ == lastHeight_) {
+        const size_t n = std::min(last_.size(), commands_.size());
+        while (same < n && last_[same].SameAs(commands_[same])) ++same;
+    }
+    if (backdropCommands_ > 0 && (same < backdropCommands_ || !software_)) DropBackdrop();
+    // A backdrop is worth its memory when the frames drawn whole keep the same commands
+    // under a changing top: a panel sliding or fading over the board.
+    stableUnder_ = same > 0 && same == lastSame_ ? stableUnder_ + 1 : 0;
+    lastSame_ = same;
+}
+
+bool SceneDrawer::MakeBackdrop() {
+    if (!useBackdrop_ || backdropCommands_ > 0 || stableUnder_ < 1 || lastSame_ == 0 ||
+        lastSame_ >= commands_.size())
+        return false;
+    if (!CanCompose() && !output_) return false;
+    Registry& reg = *registry_;
+    const int64_t bytes = int64_t{outWidth_} * outHeight_ * 4;
+    // The prepared copies only the commands under it use are not needed while it lasts (and
+    // are made again when they are): it takes their room.
+    std::unordered_set<SDL_Texture*> above;
+    for (size_t i = lastSame_; i < commands_.size(); ++i) above.insert(commands_[i].texture);
+    std::unordered_set<SDL_Texture*> under;
+    for (size_t i = 0; i < lastSame_; ++i)
+        if (commands_[i].texture != commands_[i].source && !above.count(commands_[i].texture))
+            under.insert(commands_[i].texture);
+    int64_t freed = 0;
+    for (const auto& [key, e] : reg.scaled)
+        if (e.texture && under.count(e.texture)) freed += e.bytes;
+    if (reg.bytes - freed + bytes > cacheBudget_) return false;
+    // Dropped before the backdrop is made, so the two never take room together: this frame
+    // lays those commands from their sources, which gives the very same pixels.
+    for (size_t i = 0; i < lastSame_; ++i) {
+        Command& c = commands_[i];
+        if (under.count(c.texture)) c.texture = c.source, c.color = c.look;
+    }
+    for (auto it = reg.scaled.begin(); it != reg.scaled.end();) {
+        if (it->second.texture && under.count(it->second.texture))
+            reg.Drop(it);
+        else
+            ++it;
+    }
+    backdrop_.assign(static_cast<size_t>(bytes / 4), 0);
+    backdropCommands_ = lastSame_;
+    reg.bytes += bytes;
+    reg.peakBytes = std::max(reg.peakBytes, reg.bytes);
+    return true;
+}
+
+void SceneDrawer::DropBackdrop() {
+    if (backdropCommands_ == 0) return;
+    registry_->bytes -= static_cast<int64_t>(backdrop_.size()) * 4;
+    backdrop_.clear();
+    backdrop_.shrink_to_fit();
+    backdropCommands_ = 0;
+}
+
 void SceneDrawer::Draw(Scene& scene, int outWidth, int outHeight) {
     Record(scene, outWidth, outHeight);
+    CheckBackdrop();
     Replay(nullptr);
     Finish();
 }
@@ -536,6 +600,7 @@ void SceneDrawer::Draw(Scene& scene, int outWidth, int outHeight) {
 bool SceneDrawer::DrawChanges(Scene& scene, int outWidth, int outHeight, bool keepsPixels,
                               std::vector<SDL_Rect>& areas) {
     Record(scene, outWidth, outHeight);
+    CheckBackdrop();
     const bool sameOutput = outWidth == lastWidth_ && outHeight == lastHeight_;
     if (sameOutput) Changes(areas);
     if (sameOutput && areas.empty()) {
@@ -556,6 +621,7 @@ bool SceneDrawer::DrawChanges(Scene& scene, int outWidth, int outHeight, bool ke
 }
 
 void SceneDrawer::Finish() {
+    if (backdropCommands_ > 0 && now_ - backdropUsed_ > 3000) DropBackdrop();
     std::swap(commands_, last_);
     lastWidth_ = outWidth_;
     lastHeight_ = outHeight_;
@@ -706,7 +772,7 @@ bool SceneDrawer::CanCompose() const {
     return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
 }
 
-void SceneDrawer::Compose(const SDL_Rect* area) {
+void SceneDrawer::Compose(const SDL_Rect* area, bool makeBackdrop) {
     if (!output_) return;
     SDL_Surface* into = output_;
     if (!CanCompose()) {
@@ -727,10 +793,32 @@ void SceneDrawer::Compose(const SDL_Rect* area) {
     const SDL_Rect whole{0, 0, out.w, out.h};
     SDL_Rect target = whole;
     if (area && !SDL_IntersectRect(area, &whole, &target)) target = {0, 0, 0, 0};
+    const bool hasBackdrop = backdropCommands_ > 0 && backdrop_.size() == size_t(out.w) * out.h;
+    const compose::Pixels under{backdrop_.data(), out.w, out.w, out.h};
+    if (makeBackdrop && hasBackdrop) {
+        // What lies under the first command that changes, kept for the frames to come.
+        Lay(under, target, 0, backdropCommands_, nullptr);
+        Lay(out, target, backdropCommands_, commands_.size(), &under);
+    } else {
+        Lay(out, target, 0, commands_.size(), hasBackdrop ? &under : nullptr);
+    }
+    if (lock) SDL_UnlockSurface(into);
+    if (into != output_) {
+        SDL_Rect part = target;
+        SDL_SetSurfaceBlendMode(own_, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(own_, &target, output_, &part);
+    }
+}
+
+void SceneDrawer::Lay(const compose::Pixels& out, const SDL_Rect& target, size_t from, size_t to,
+                      const compose::Pixels* under) {
+    if (target.w <= 0 || target.h <= 0) return;
+    // With the backdrop, the commands it holds are laid already: their pixels are copied.
+    const size_t floor = under ? std::max(from, backdropCommands_) : from;
     // An opaque picture copied over all of the area (the background) hides whatever came
     // before it, the clearing too.
-    size_t begin = commands_.size();
-    while (begin > 0) {
+    size_t begin = to;
+    while (begin > floor) {
         const Command& c = commands_[begin - 1];
         SDL_Rect covered;
         if (c.kind == Command::Kind::Copy && c.blend == SDL_BLENDMODE_NONE &&
@@ -744,12 +832,17 @@ void SceneDrawer::Compose(const SDL_Rect* area) {
         }
         --begin;
     }
-    if (begin == 0)
-        compose::FillRect(out, target, target, {0, 0, 0, 255}, false);
-    else
+    if (begin > floor) {
         --begin;
+    } else if (under) {
+        for (int y = target.y; y < target.y + target.h; ++y)
+            std::memcpy(out.Row(y) + target.x, under->Row(y) + target.x,
+                        static_cast<size_t>(target.w) * 4);
+    } else {
+        compose::FillRect(out, target, target, {0, 0, 0, 255}, false);
+    }
     compose::Pixels src;
-    for (size_t i = begin; i < commands_.size(); ++i) {
+    for (size_t i = begin; i < to; ++i) {
         const Command& c = commands_[i];
         SDL_Rect want;
         if (!SDL_IntersectRect(&c.bounds, &target, &want)) continue;
@@ -772,12 +865,6 @@ void SceneDrawer::Compose(const SDL_Rect* area) {
                 compose::FillQuad(out, want, c.quad, c.color);
                 break;
         }
-    }
-    if (lock) SDL_UnlockSurface(into);
-    if (into != output_) {
-        SDL_Rect part = target;
-        SDL_SetSurfaceBlendMode(own_, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(own_, &target, output_, &part);
     }
 }
 

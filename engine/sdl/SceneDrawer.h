@@ -76,7 +76,15 @@ public:
     // The most bytes all prepared copies together may hold (software rendering), one copy at
     // most half of it; past it no copy is made until older ones are dropped.
     void SetCacheBudget(int64_t bytes) { cacheBudget_ = bytes; }
-    // Bytes held by prepared copies now, and the most they ever held.
+    // Whether frames drawn whole over the same first commands may keep what those leave as a
+    // backdrop (software rendering, within the budget; on by default). Tests turn it off for
+    // a reference that lays every command of every frame.
+    void UseBackdrop(bool on) {
+        useBackdrop_ = on;
+        if (!on) DropBackdrop();
+    }
+    bool hasBackdrop() const { return backdropCommands_ > 0; }
+    // Bytes held by prepared copies (and the backdrop) now, and the most they ever held.
     int64_t cacheBytes() const;
     int64_t peakCacheBytes() const;
 
@@ -141,7 +149,18 @@ private:
     SDL_Texture* Prepared(SDL_Texture* source, int w, int h, SDL_Color tint);
     // Whether the compositor can draw into `output_`.
     bool CanCompose() const;
-    void Compose(const SDL_Rect* area);
+    // `makeBackdrop`: the commands the backdrop is to hold are laid into it first.
+    void Compose(const SDL_Rect* area, bool makeBackdrop = false);
+    // Commands from .. to - 1 over `target` of `out`, over the backdrop's pixels when
+    // `under` is given (commands it holds are not laid again), else over black.
+    void Lay(const compose::Pixels& out, const SDL_Rect& target, size_t from, size_t to,
+             const compose::Pixels* under);
+    // The backdrop: the output as the first commands of a frame leave it, kept while the
+    // frames that follow begin with the very same commands, so a panel moving or fading over
+    // a still board lays one copy instead of the background, the board and every brick.
+    void CheckBackdrop();
+    bool MakeBackdrop();
+    void DropBackdrop();
     void FillQuad(const Affine& m, const Rect& r, Color col, float alpha);
     SDL_Texture* TextureFor(Sprite& sprite, bool& opaque);
     // Pictures shown for the first time are decoded before a frame is drawn, several at once
@@ -175,6 +194,12 @@ private:
     compose::Scratch scratch_;
     std::vector<SDL_Rect> clips_;  // the canvas, then one per scroll view being drawn
     std::vector<Command> commands_, last_;
+    std::vector<uint32_t> backdrop_;
+    size_t backdropCommands_ = 0;  // how many of the frame's first commands it holds; 0: none
+    uint64_t backdropUsed_ = 0;    // ms
+    size_t lastSame_ = 0;          // commands the frame shares with the last, from the first
+    int stableUnder_ = 0;          // frames in a row that shared as many
+    bool useBackdrop_ = true;
     int outWidth_ = 0, outHeight_ = 0, lastWidth_ = -1, lastHeight_ = -1;
     std::vector<SDL_Texture*> fresh_;  // textures made during this walk
     uint64_t textsBefore_ = 0;         // texts_.made() when the walk began

@@ -44,6 +44,8 @@ protected:
                 r->drawer()->SetMostPrescaledPixels(GetParam().mostPrescaled);
             if (GetParam().cacheBudget) r->drawer()->SetCacheBudget(GetParam().cacheBudget);
         }
+        // The reference lays every command of every frame: no backdrop under a moving top.
+        whole_->drawer()->UseBackdrop(false);
     }
     void TearDown() override {
         partial_.reset();
@@ -70,6 +72,13 @@ protected:
                     return ::testing::AssertionFailure() << "pixel " << x << "," << y << " differs";
         }
         return ::testing::AssertionSuccess();
+    }
+
+    // Where the shown button `name` is, on screen.
+    eng::Vec2 ButtonAt(const std::string& name) {
+        eng::Vec2 at;
+        EXPECT_TRUE(eng::FindShownButton(engine().scene(), name, at)) << name;
+        return at;
     }
 
     std::unique_ptr<eng::sdl::SoftwareRenderer> partial_, whole_;
@@ -103,6 +112,45 @@ TEST_P(PartialRedraw, EveryFrameOfPlayLooksAsIfDrawnWhole) {
         // The background's copy scaled across (its own height, the output's width) was kept.
         EXPECT_GE(partial_->drawer()->peakCacheBytes(), int64_t{width_} * 1136 * 4);
     }
+}
+
+TEST_P(PartialRedraw, APanelComingAndGoingOverTheBoardLooksAsIfDrawnWhole) {
+    StartClassic();
+    for (int s = 0; s < 3; ++s) {
+        Press(ColumnX(s), kAimY);
+        Frames(1);
+        Release(ColumnX(s), kAimY);
+        for (int i = 0; i < 300 && State() != GameState::Handle; ++i) Frames(1);
+    }
+    ASSERT_TRUE(StepAndCompare());
+    // The pause panel slides and fades in over the board, then out again: every frame of it
+    // is drawn whole, the board under it from the backdrop once it has stood still.
+    const eng::Vec2 pause = ButtonAt("PauseButton");
+    backend().Press(pause);
+    ASSERT_TRUE(StepAndCompare());
+    backend().Release(pause);
+    bool backdrop = false;
+    int frame = 0;
+    for (; frame < 20 || AnyPanelMoving(); ++frame) {
+        ASSERT_TRUE(StepAndCompare()) << "opening, frame " << frame;
+        backdrop = backdrop || partial_->drawer()->hasBackdrop();
+        ASSERT_LT(frame, 200);
+    }
+    EXPECT_TRUE(backdrop) << "the board under the moving panel was laid anew every frame";
+    const eng::Vec2 go = ButtonAt("ContinueButton");
+    backend().Press(go);
+    ASSERT_TRUE(StepAndCompare());
+    backend().Release(go);
+    for (frame = 0; frame < 20 || AnyPanelMoving(); ++frame) {
+        ASSERT_TRUE(StepAndCompare()) << "closing, frame " << frame;
+        ASSERT_LT(frame, 200);
+    }
+    // Play goes on under what the backdrop held.
+    Press(ColumnX(4), kAimY);
+    ASSERT_TRUE(StepAndCompare());
+    Release(ColumnX(4), kAimY);
+    for (frame = 0; frame < 60; ++frame)
+        ASSERT_TRUE(StepAndCompare()) << "playing, frame " << frame;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backgrounds, PartialRedraw, ::testing::ValuesIn(kOutputs),
