@@ -632,9 +632,54 @@ void Turned(const Pixels& out, const SDL_Rect& area, const SDL_FRect& dst, doubl
     const auto tap = [&](int x, int y) -> uint32_t {
         return x < 0 || y < 0 || x >= src.w || y >= src.h ? 0 : src.Row(y)[x];
     };
+    // Two channels at a time (blue and red, green and alpha): each sum stays below 2^16, so
+    // the lanes never carry into each other and give what one channel at a time gives.
+    constexpr uint32_t kLanes = 0x00ff00ffu;
+    const auto mix = [](uint32_t a, uint32_t b, uint32_t w) {
+        const uint32_t lo = (((a & kLanes) * (256 - w) + (b & kLanes) * w) >> 8) & kLanes;
+        const uint32_t hi =
+            ((((a >> 8) & kLanes) * (256 - w) + ((b >> 8) & kLanes) * w) >> 8) & kLanes;
+        return lo | hi << 8;
+    };
+    // Where the picture can show on a row: the centre offset of a pixel maps linearly to the
+    // picture, so the pixels whose sample lies within it (a pixel's margin either side, as
+    // the test below stays the judge) form one run. Outside it nothing is laid: a clear
+    // pixel blended leaves the output as it is.
+    const float du = cs * kx, dv = -sn * ky;
+    const auto span = [&](float u0, float v0, int& from, int& to) {
+        float lo = -1e9f, hi = 1e9f;
+        const auto within = [&](float p0, float d, float low, float high) {
+            if (std::fabs(d) < 1e-6f) {
+                if (p0 <= low || p0 >= high) lo = 1, hi = 0;
+                return;
+            }
+            float a = (low - p0) / d, b = (high - p0) / d;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, a), hi = std::min(hi, b);
+        };
+        // A little wider than the picture: the run is only a bound, worked out with other
+        // roundings than the pixels' own.
+        constexpr float kSlack = 1.0f / 64;
+        within(u0, du, -1 - kSlack, src.w + kSlack);
+        within(v0, dv, -1 - kSlack, src.h + kSlack);
+        if (!(lo <= hi)) {
+            from = to = 0;
+            return;
+        }
+        from = static_cast<int>(std::clamp(std::floor(lo) - 2, -1e6f, 1e6f));
+        to = static_cast<int>(std::clamp(std::ceil(hi) + 3, -1e6f, 1e6f));
+    };
     for (int y = r.y; y < r.y + r.h; ++y) {
         const float dy = y + 0.5f - cy;
-        for (int x = r.x; x < r.x + r.w; ++x) {
+        // The offsets of the row's first pixel (the run is found from them; each pixel is
+        // still worked out from its own position below).
+        const float dx0 = r.x + 0.5f - cx;
+        int from = 0, to = 0;
+        span((dx0 * cs + dy * sn) * kx + src.w * 0.5f - 0.5f,
+             (-dx0 * sn + dy * cs) * ky + src.h * 0.5f - 0.5f, from, to);
+        const int x0 = r.x + std::max(0, from), x1 = r.x + std::min(r.w, to);
+        if (x0 >= x1) continue;
+        for (int x = x0; x < x1; ++x) {
             const float dx = x + 0.5f - cx;
             const float u = (dx * cs + dy * sn) * kx + src.w * 0.5f - 0.5f;
             const float v = (-dx * sn + dy * cs) * ky + src.h * 0.5f - 0.5f;
@@ -645,20 +690,19 @@ void Turned(const Pixels& out, const SDL_Rect& area, const SDL_FRect& dst, doubl
                 const int i = ui >> 8, j = vi >> 8;
                 const uint32_t fx = static_cast<uint32_t>(ui & 255),
                                fy = static_cast<uint32_t>(vi & 255);
-                const uint32_t a = tap(i, j), b = tap(i + 1, j), c = tap(i, j + 1),
-                               d = tap(i + 1, j + 1);
-                for (int k = 0; k < 4; ++k) {
-                    const int sh = 8 * k;
-                    const uint32_t top =
-                        (((a >> sh) & 0xff) * (256 - fx) + ((b >> sh) & 0xff) * fx) >> 8;
-                    const uint32_t bot =
-                        (((c >> sh) & 0xff) * (256 - fx) + ((d >> sh) & 0xff) * fx) >> 8;
-                    p |= ((top * (256 - fy) + bot * fy) >> 8) << sh;
+                uint32_t a, b, c, d;
+                if (i >= 0 && j >= 0 && i + 1 < src.w && j + 1 < src.h) {
+                    const uint32_t* row = src.Row(j) + i;
+                    a = row[0], b = row[1];
+                    c = row[src.pitch], d = row[src.pitch + 1];
+                } else {
+                    a = tap(i, j), b = tap(i + 1, j), c = tap(i, j + 1), d = tap(i + 1, j + 1);
                 }
+                p = mix(mix(a, b, fx), mix(c, d, fx), fy);
             }
-            scratch.line[static_cast<size_t>(x - r.x)] = p;
+            scratch.line[static_cast<size_t>(x - x0)] = p;
         }
-        Isas().row(out.Row(y) + r.x, scratch.line.data(), r.w, f, Mode::Blend);
+        Isas().row(out.Row(y) + x0, scratch.line.data(), x1 - x0, f, Mode::Blend);
     }
 }
 
