@@ -177,6 +177,97 @@ __attribute__((target("avx2"))) void RowAvx2(uint32_t* dst, const uint32_t* src,
     _mm256_zeroupper();
     RowSse2(dst + i, src + i, n - i, f, mode);
 }
+
+// Turned pixels x .. n - 1 of a row (see Turned), eight at a time while all eight sample
+// inside the picture or not at all; where it stopped. The float sums are the scalar ones,
+// operation for operation (no fused multiply-add), so every pixel comes out the same.
+struct TurnedRow {
+    float cx, dy, cs, sn, kx, ky, cw, ch;  // cw, ch: half the picture's size
+    int w, h, pitch;
+    const uint32_t* data;
+};
+
+// Eight pixels' channels mixed, `f` (0..256) parts of b: two channels a multiply, as the
+// scalar loop does.
+__attribute__((target("avx2"))) inline __m256i MixTurned(__m256i a, __m256i b, __m256i f) {
+    const __m256i lanes = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i g = _mm256_sub_epi32(_mm256_set1_epi32(256), f);
+    const __m256i lo = _mm256_and_si256(
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(a, lanes), g),
+                                           _mm256_mullo_epi32(_mm256_and_si256(b, lanes), f)),
+                          8),
+        lanes);
+    const __m256i hi = _mm256_and_si256(
+        _mm256_srli_epi32(
+            _mm256_add_epi32(
+                _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(a, 8), lanes), g),
+                _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(b, 8), lanes), f)),
+            8),
+        lanes);
+    return _mm256_or_si256(lo, _mm256_slli_epi32(hi, 8));
+}
+
+// `line` holds pixel x at line[x - origin].
+__attribute__((target("avx2"))) int TurnedAvx2(uint32_t* line, int origin, const TurnedRow& t,
+                                               int x, int n) {
+    const __m256 half = _mm256_set1_ps(0.5f), cx = _mm256_set1_ps(t.cx);
+    const __m256 cs = _mm256_set1_ps(t.cs), sn = _mm256_set1_ps(t.sn);
+    const __m256 dysn = _mm256_mul_ps(_mm256_set1_ps(t.dy), sn);
+    const __m256 dycs = _mm256_mul_ps(_mm256_set1_ps(t.dy), cs);
+    const __m256 kx = _mm256_set1_ps(t.kx), ky = _mm256_set1_ps(t.ky);
+    const __m256 cw = _mm256_set1_ps(t.cw), ch = _mm256_set1_ps(t.ch);
+    const __m256 minus1 = _mm256_set1_ps(-1), fw = _mm256_set1_ps(static_cast<float>(t.w));
+    const __m256 fh = _mm256_set1_ps(static_cast<float>(t.h)), k256 = _mm256_set1_ps(256);
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    const __m256i low8 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
+    const __m256i lastI = _mm256_set1_epi32(t.w - 1), lastJ = _mm256_set1_epi32(t.h - 1);
+    const __m256i pitch = _mm256_set1_epi32(t.pitch);
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const auto* base = reinterpret_cast<const int*>(t.data);
+    for (; x + 8 <= n; x += 8) {
+        const __m256 fx = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), step));
+        const __m256 dx = _mm256_sub_ps(_mm256_add_ps(fx, half), cx);
+        const __m256 u = _mm256_sub_ps(
+            _mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(dx, cs), dysn), kx), cw), half);
+        const __m256 v = _mm256_sub_ps(
+            _mm256_add_ps(
+                _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_xor_ps(dx, sign), sn), dycs), ky),
+                ch),
+            half);
+        const __m256 in = _mm256_and_ps(
+            _mm256_and_ps(_mm256_cmp_ps(u, minus1, _CMP_GT_OQ),
+                          _mm256_cmp_ps(v, minus1, _CMP_GT_OQ)),
+            _mm256_and_ps(_mm256_cmp_ps(u, fw, _CMP_LT_OQ), _mm256_cmp_ps(v, fh, _CMP_LT_OQ)));
+        const int inMask = _mm256_movemask_ps(in);
+        if (inMask == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + (x - origin)), zero);
+            continue;
+        }
+        const __m256i ui = _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_mul_ps(u, k256)));
+        const __m256i vi = _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_mul_ps(v, k256)));
+        const __m256i i = _mm256_srai_epi32(ui, 8), j = _mm256_srai_epi32(vi, 8);
+        // Every lane that shows has its four taps inside the picture, or the scalar loop
+        // (which knows the edges) takes these eight.
+        const __m256i inside = _mm256_and_si256(
+            _mm256_and_si256(_mm256_cmpgt_epi32(i, _mm256_set1_epi32(-1)),
+                             _mm256_cmpgt_epi32(j, _mm256_set1_epi32(-1))),
+            _mm256_and_si256(_mm256_cmpgt_epi32(lastI, i), _mm256_cmpgt_epi32(lastJ, j)));
+        if ((_mm256_movemask_ps(_mm256_castsi256_ps(inside)) & inMask) != inMask) break;
+        const __m256i mask = _mm256_castps_si256(in);
+        const __m256i at =
+            _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(j, pitch), i), mask);
+        const __m256i a = _mm256_mask_i32gather_epi32(zero, base, at, mask, 4);
+        const __m256i b = _mm256_mask_i32gather_epi32(zero, base + 1, at, mask, 4);
+        const __m256i c = _mm256_mask_i32gather_epi32(zero, base + t.pitch, at, mask, 4);
+        const __m256i d = _mm256_mask_i32gather_epi32(zero, base + t.pitch + 1, at, mask, 4);
+        const __m256i fu = _mm256_and_si256(ui, low8), fv = _mm256_and_si256(vi, low8);
+        const __m256i p = MixTurned(MixTurned(a, b, fu), MixTurned(c, d, fu), fv);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + (x - origin)),
+                            _mm256_and_si256(p, mask));
+    }
+    _mm256_zeroupper();
+    return x;
+}
 #endif
 
 using RowFn = void (*)(uint32_t*, const uint32_t*, int, const Factors&, Mode);
@@ -679,7 +770,7 @@ void Turned(const Pixels& out, const SDL_Rect& area, const SDL_FRect& dst, doubl
              (-dx0 * sn + dy * cs) * ky + src.h * 0.5f - 0.5f, from, to);
         const int x0 = r.x + std::max(0, from), x1 = r.x + std::min(r.w, to);
         if (x0 >= x1) continue;
-        for (int x = x0; x < x1; ++x) {
+        const auto one = [&](int x) {
             const float dx = x + 0.5f - cx;
             const float u = (dx * cs + dy * sn) * kx + src.w * 0.5f - 0.5f;
             const float v = (-dx * sn + dy * cs) * ky + src.h * 0.5f - 0.5f;
@@ -701,6 +792,17 @@ void Turned(const Pixels& out, const SDL_Rect& area, const SDL_FRect& dst, doubl
                 p = mix(mix(a, b, fx), mix(c, d, fx), fy);
             }
             scratch.line[static_cast<size_t>(x - x0)] = p;
+        };
+#if PLK_X86_SIMD
+        const TurnedRow t{cx,           dy,           cs,    sn,    kx,        ky,
+                          src.w * 0.5f, src.h * 0.5f, src.w, src.h, src.pitch, src.data};
+#endif
+        for (int x = x0; x < x1;) {
+#if PLK_X86_SIMD
+            // Eight at a time inside the picture; the eight at an edge one by one.
+            if (Isas().avx2) x = TurnedAvx2(scratch.line.data(), x0, t, x, x1);
+#endif
+            for (const int end = std::min(x + 8, x1); x < end; ++x) one(x);
         }
         Isas().row(out.Row(y) + x0, scratch.line.data(), x1 - x0, f, Mode::Blend);
     }

@@ -130,6 +130,37 @@ TEST(CompositorTurned, PartsMatchTheWholeAndAQuarterTurnMovesPixels) {
     }
 }
 
+// Turned pictures are laid eight pixels at a time where the machine can, pixel by pixel at
+// the picture's edges and elsewhere: the same pixels at every angle, size, tint and mirror.
+TEST(CompositorTurned, TheSimdAndThePlainLoopsLayTheSamePixels) {
+    const struct {
+        int w, h;
+        SDL_FRect dst;
+        double angle;
+        bool flip;
+        cp::Tint tint;
+    } cases[] = {
+        {37, 23, {10.5f, 12.25f, 90, 55}, 3.0, false, {}},  // a brick's wobble
+        {64, 64, {-20, 30, 150, 150}, 33.7, true, {}},      // off the left edge
+        {16, 40, {40, 40, 30, 80}, -118.2, false, {255, 128, 0, 200}},
+        {50, 50, {5, 5, 110, 110}, 0.001, false, {10, 20, 30, 255}},
+        {9, 9, {60, 60, 8, 8}, 271, true, {255, 255, 255, 40}},  // smaller than the source
+    };
+    for (const auto& c : cases) {
+        Image src = Noise(c.w, c.h, 11);
+        Image simd(140, 140, 0xff336699u), plain = simd;
+        cp::Scratch scratch;
+        cp::Turned(simd.pixels(), {0, 0, 140, 140}, c.dst, c.angle, c.flip, src.pixels(), c.tint,
+                   scratch);
+        cp::UseScalar(true);
+        cp::Turned(plain.pixels(), {0, 0, 140, 140}, c.dst, c.angle, c.flip, src.pixels(), c.tint,
+                   scratch);
+        cp::UseScalar(false);
+        EXPECT_EQ(simd.px, plain.px) << c.angle << " degrees";
+        EXPECT_NE(simd.px, Image(140, 140, 0xff336699u).px) << "nothing laid";
+    }
+}
+
 TEST(CompositorFill, BlendsPremultipliedAndCopiesPlainly) {
     Image out(8, 8, 0xff204060u);
     cp::FillRect(out.pixels(), {0, 0, 8, 8}, {2, 2, 4, 4}, {255, 255, 255, 128}, true);
