@@ -1,8 +1,8 @@
 #pragma once
 // Shared libraries that nothing before the first frame calls into are loaded when they are
 // first needed, with dlopen, instead of by the dynamic loader at exec: every library mapped
-// and relocated before main delays the first frame. SDL_mixer (sound, opened after the
-// first frame), SDL_ttf (the first text) and fontconfig (asked on a thread) come so.
+// and relocated before main delays the first frame. SDL_ttf (the first text) and fontconfig
+// (asked on a thread) come so.
 //
 //   struct Api { decltype(&TTF_Init) Init = nullptr; } api;
 //   std::string error;

@@ -1,125 +1,161 @@
 #include "engine/sdl/SdlAudio.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "engine/sdl/LateLibrary.h"
 
 namespace eng::sdl {
 
-// The few SDL_mixer calls the game makes, looked up in the library once it is loaded.
-struct MixerApi {
-    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
-    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
-    decltype(&Mix_Quit) Quit = nullptr;
-    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
-    decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
-    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
-    decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
-    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
-    decltype(&Mix_Playing) Playing = nullptr;
-    decltype(&Mix_GroupOldest) GroupOldest = nullptr;
-    decltype(&Mix_Volume) Volume = nullptr;
-};
-
 namespace {
 
-// Loaded once per process, when sound is first opened.
-const MixerApi* LoadMixer() {
-    static const MixerApi* api = []() -> const MixerApi* {
-        static MixerApi m;
-        std::string error;
-        const bool ok =
-            LoadLate("libSDL2_mixer-2.0.so.0",
-                     {Late("Mix_OpenAudio", m.OpenAudio), Late("Mix_CloseAudio", m.CloseAudio),
-                      Late("Mix_Quit", m.Quit), Late("Mix_AllocateChannels", m.AllocateChannels),
-                      Late("Mix_LoadWAV_RW", m.LoadWAV_RW), Late("Mix_FreeChunk", m.FreeChunk),
-                      Late("Mix_PlayChannelTimed", m.PlayChannelTimed),
-                      Late("Mix_HaltChannel", m.HaltChannel), Late("Mix_Playing", m.Playing),
-                      Late("Mix_GroupOldest", m.GroupOldest), Late("Mix_Volume", m.Volume)},
-                     error);
-        if (!ok) log::Warn("no sound: " + error);
-        return ok ? &m : nullptr;
-    }();
-    return api;
-}
+// Locks the device's thread out of the channels for a scope.
+class DeviceLock {
+public:
+    explicit DeviceLock(SDL_AudioDeviceID d) : device_(d) {
+        if (device_) SDL_LockAudioDevice(device_);
+    }
+    ~DeviceLock() {
+        if (device_) SDL_UnlockAudioDevice(device_);
+    }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    SDL_AudioDeviceID device_;
+};
 
 }  // namespace
 
 bool SdlAudio::Open() {
-    if (tried_) return open_;
+    if (tried_) return device_ != 0;
     tried_ = true;
-    mix_ = LoadMixer();
-    if (!mix_) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::Warn(std::string("no sound: ") + SDL_GetError());
         return false;
     }
     subsystem_ = true;
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
     // Small buffer: cues must start with the merge they belong to.
-    if (mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log::Warn(std::string("no sound device, playing silently: ") + Mix_GetError());
+    want.samples = 1024;
+    want.callback = &SdlAudio::Mix;
+    want.userdata = this;
+    // No changes allowed: SDL converts to whatever the hardware takes, so the clips are
+    // converted once, to this format.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
+    if (device_ == 0) {
+        log::Warn(std::string("no sound device, playing silently: ") + SDL_GetError());
         return false;
     }
-    open_ = true;
-    mix_->AllocateChannels(kChannels);
+    SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
 SdlAudio::~SdlAudio() {
-    if (open_) {
-        mix_->HaltChannel(-1);
-        for (auto& [name, chunk] : chunks_)
-            if (chunk) mix_->FreeChunk(chunk);
-        chunks_.clear();
-        mix_->CloseAudio();
-    }
-    if (mix_) mix_->Quit();
+    if (device_) SDL_CloseAudioDevice(device_);
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlAudio::Load(const std::string& clip) {
-    if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = nullptr;
+void SdlAudio::Mix(void* self, Uint8* stream, int length) {
+    auto& audio = *static_cast<SdlAudio*>(self);
+    std::memset(stream, audio.spec_.silence, static_cast<size_t>(length));
+    for (Channel& c : audio.channels_) {
+        if (!c.clip) continue;
+        const size_t left = c.clip->samples.size() - c.position;
+        const size_t n = std::min(left, static_cast<size_t>(length));
+        // Adds with clipping, as every mixer on SDL does.
+        SDL_MixAudioFormat(stream, c.clip->samples.data() + c.position, audio.spec_.format,
+                           static_cast<Uint32>(n), c.volume);
+        c.position += n;
+        if (c.position >= c.clip->samples.size()) c.clip.reset();
+    }
+}
+
+std::shared_ptr<const SdlAudio::Clip> SdlAudio::Load(const std::string& clip) {
+    if (auto it = clips_.find(clip); it != clips_.end()) return it->second;
+    std::shared_ptr<Clip> made;
     Engine* engine = Engine::CurrentOrNull();
-    const auto file = engine ? engine->resources().Resolve(clip, {".wav", ".ogg"}) : std::nullopt;
+    const auto file = engine ? engine->resources().Resolve(clip, {".wav"}) : std::nullopt;
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 bytes = 0;
     if (!file) {
         log::Warn("sound " + clip + " not found");
-    } else if (!(chunk = mix_->LoadWAV_RW(SDL_RWFromFile(file->string().c_str(), "rb"), 1))) {
-        log::Warn("cannot load sound " + file->string() + ": " + Mix_GetError());
+    } else if (!SDL_LoadWAV(file->string().c_str(), &spec, &data, &bytes)) {
+        log::Warn("cannot load sound " + file->string() + ": " + SDL_GetError());
+    } else {
+        SDL_AudioCVT cvt;
+        const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq,
+                                            spec_.format, spec_.channels, spec_.freq);
+        if (built < 0) {
+            log::Warn("cannot convert sound " + file->string() + ": " + SDL_GetError());
+        } else {
+            made = std::make_shared<Clip>();
+            made->samples.resize(static_cast<size_t>(bytes) * std::max(cvt.len_mult, 1));
+            std::memcpy(made->samples.data(), data, bytes);
+            cvt.buf = made->samples.data();
+            cvt.len = static_cast<int>(bytes);
+            if (built > 0 && SDL_ConvertAudio(&cvt) != 0) {
+                log::Warn("cannot convert sound " + file->string() + ": " + SDL_GetError());
+                made.reset();
+            } else {
+                // Whole sample frames only, so a channel never ends half-way into one.
+                const size_t frame = static_cast<size_t>(SDL_AUDIO_BITSIZE(spec_.format) / 8) *
+                                     std::max<size_t>(spec_.channels, 1);
+                const size_t length = built > 0 ? static_cast<size_t>(cvt.len_cvt) : bytes;
+                made->samples.resize(length - length % frame);
+                made->samples.shrink_to_fit();
+            }
+        }
+        SDL_FreeWAV(data);
     }
-    chunks_[clip] = chunk;
-    return chunk;
+    clips_[clip] = made;
+    return made;
 }
 
 void SdlAudio::Play(const std::string& clip, float volume) {
     if (!Open()) return;
-    Mix_Chunk* chunk = Load(clip);
-    if (!chunk) return;
+    std::shared_ptr<const Clip> sound = Load(clip);
+    if (!sound || sound->samples.empty()) return;
     if (!(volume > 0)) return;
-    // The volume goes on the channel before the cue starts, so no sample plays louder.
-    int channel = -1;
-    for (int i = 0; i < kChannels && channel < 0; ++i)
-        if (!mix_->Playing(i)) channel = i;
-    if (channel < 0) {
+    DeviceLock lock(device_);
+    Channel* channel = nullptr;
+    for (Channel& c : channels_)
+        if (!c.clip) {
+            channel = &c;
+            break;
+        }
+    if (!channel) {
         // Every channel is busy: cut the oldest cue rather than drop the new one.
-        channel = mix_->GroupOldest(-1);
-        if (channel < 0) return;
-        mix_->HaltChannel(channel);
+        channel = &*std::min_element(
+            std::begin(channels_), std::end(channels_),
+            [](const Channel& a, const Channel& b) { return a.started < b.started; });
     }
-    mix_->Volume(channel,
-                 static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    mix_->PlayChannelTimed(channel, chunk, 0, -1);
+    // The volume goes with the cue, so no sample plays louder.
+    channel->volume =
+        static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * SDL_MIX_MAXVOLUME));
+    channel->clip = std::move(sound);
+    channel->position = 0;
+    channel->started = ++plays_;
 }
 
 void SdlAudio::StopAll() {
     // Nothing can be playing before the device is open.
-    if (open_) mix_->HaltChannel(-1);
+    if (!device_) return;
+    DeviceLock lock(device_);
+    for (Channel& c : channels_) c.clip.reset();
+}
+
+int SdlAudio::playingCount() {
+    DeviceLock lock(device_);
+    int n = 0;
+    for (const Channel& c : channels_) n += c.clip != nullptr;
+    return n;
 }
 
 }  // namespace eng::sdl

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop window: a resizable portrait window showing the design canvas letterboxed and
-// drawn at the screen's own pixel density, mouse and touch input, app events, SDL_mixer
-// sound and rumble.
+// drawn at the screen's own pixel density, mouse and touch input, app events, sound and
+// rumble.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

@@ -2,10 +2,10 @@
 // touch and window events reach the engine, captures, sound and rumble.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL_mixer.h>
-
+#include <cstring>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "engine/Button.h"
 #include "engine/Log.h"
@@ -265,9 +265,72 @@ TEST_F(Window, SoundPlaysFromTheResourcesAndMissingClipsAreReportedOnce) {
     EXPECT_EQ(warnings, 1);
     // More cues than channels: the oldest gives way, every channel stays busy.
     for (int i = 0; i < eng::sdl::SdlAudio::kChannels + 3; ++i) audio->Play("Audio/win", 0.5f);
-    EXPECT_EQ(Mix_Playing(-1), eng::sdl::SdlAudio::kChannels);
+    EXPECT_EQ(audio->playingCount(), eng::sdl::SdlAudio::kChannels);
     audio->StopAll();
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(audio->playingCount(), 0);
+}
+
+// What the device is given, through SDL's disk driver (it writes the mixed samples to a
+// file): a cue comes out whole, as loud as it was recorded at full volume, scaled at a
+// lower one.
+TEST_F(Window, ACueIsMixedIntoTheDeviceAtItsVolume) {
+    test_support::TempDir dir("plk-sound");
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string driver = before ? before : "";
+    // The loudest sample the device got while playing the cue at `volume`; -1 without a device.
+    auto loudest = [&](float volume, size_t& samples) {
+        const fs::path out = dir / "mixed.raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+        {
+            eng::sdl::SdlAudio audio;
+            if (!audio.open()) return -1;
+            audio.Play("Audio/hit", volume);
+            for (int i = 0; i < 400 && audio.playingCount() > 0; ++i) SDL_Delay(5);
+            EXPECT_EQ(audio.playingCount(), 0) << "the cue ends";
+        }
+        std::ifstream in(out, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+        samples = bytes.size() / 2;
+        int most = 0;
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            int16_t v;
+            std::memcpy(&v, &bytes[i], 2);
+            most = std::max(most, std::abs(int{v}));
+        }
+        return most;
+    };
+    size_t fullSamples = 0, halfSamples = 0;
+    const int full = loudest(1, fullSamples);
+    const int half = loudest(0.5f, halfSamples);
+    if (before)
+        setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    if (full < 0) GTEST_SKIP() << "no disk audio driver";
+
+    SDL_AudioSpec spec{};
+    Uint8* wav = nullptr;
+    Uint32 wavBytes = 0;
+    ASSERT_TRUE(
+        SDL_LoadWAV((render_test::AssetDir() / "Audio/hit.wav").c_str(), &spec, &wav, &wavBytes));
+    ASSERT_EQ(spec.format, AUDIO_S16LSB);
+    int wavMost = 0;
+    for (Uint32 i = 0; i + 1 < wavBytes; i += 2) {
+        int16_t v;
+        std::memcpy(&v, wav + i, 2);
+        wavMost = std::max(wavMost, std::abs(int{v}));
+    }
+    const size_t wavFrames = wavBytes / 2 / spec.channels;
+    SDL_FreeWAV(wav);
+    EXPECT_GT(wavMost, 1000);
+    // Full volume adds the cue's own samples (to within SDL's conversion to stereo, which
+    // goes through floating point).
+    EXPECT_NEAR(full, wavMost, 1);
+    EXPECT_NEAR(half, wavMost / 2, 2);
+    // Every frame of the cue went out, in stereo.
+    EXPECT_GE(fullSamples, wavFrames * 2);
+    EXPECT_GE(halfSamples, wavFrames * 2);
 }
 
 TEST(RumblePlatform, VibratesThroughTheHookOrFallsBackToTheBase) {
