@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <optional>
 #include <string>
@@ -91,9 +94,22 @@ bool StartVideo() {
     return ok;
 }
 
+// A window's pictures, prepared copies and rendered texts are buffers of hundreds of
+// kilobytes to megabytes, made and freed as screens come and go. glibc serves such a
+// buffer from the heap once a bigger one has been freed (its threshold follows the biggest
+// buffer freed), and a heap only shrinks from its top: a released picture would leave its
+// pages in the process. A fixed threshold keeps every big buffer a mapping of its own,
+// returned to the system the moment it is freed.
+void KeepBigBuffersApart() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options) {
+    KeepBigBuffersApart();
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     // A click that focuses the window also counts as a click in the game.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
