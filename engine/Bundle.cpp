@@ -213,7 +213,9 @@ std::shared_ptr<Bundle> Bundle::ReadFile(const std::filesystem::path& file, std:
         SetError(error, file.string() + ": read error");
         return nullptr;
     }
-    return Parse(std::move(bytes), file.string(), error);
+    auto bundle = Parse(std::move(bytes), file.string(), error);
+    if (bundle) bundle->file_ = file;
+    return bundle;
 }
 
 std::string_view Bundle::Data(const BundleEntry& e) const {
@@ -225,6 +227,7 @@ std::string_view Bundle::Data(const BundleEntry& e) const {
 std::vector<SpritePtr> Bundle::LoadPictures(const std::string& bytes,
                                             const std::vector<BundleEntry>& entries,
                                             std::string_view prefix, const std::string& label,
+                                            const std::filesystem::path& file,
                                             std::vector<std::string>* problems) {
     std::vector<SpritePtr> out;
     out.reserve(entries.size());
@@ -247,8 +250,12 @@ std::vector<SpritePtr> Bundle::LoadPictures(const std::string& bytes,
         }
         name.assign(prefix);
         name += e.name;
-        out.push_back(std::make_shared<Sprite>(name, std::make_shared<const std::string>(png),
-                                               static_cast<int>(w), static_cast<int>(h)));
+        if (file.empty())
+            out.push_back(std::make_shared<Sprite>(name, std::make_shared<const std::string>(png),
+                                                   static_cast<int>(w), static_cast<int>(h)));
+        else
+            out.push_back(std::make_shared<Sprite>(name, Sprite::Range{file, e.offset, e.size},
+                                                   static_cast<int>(w), static_cast<int>(h)));
     }
     return out;
 }
@@ -259,7 +266,7 @@ std::vector<SpritePtr> Bundle::LoadAllPictures(std::string_view prefix) const {
         return {};
     }
     std::vector<std::string> problems;
-    auto pictures = LoadPictures(*bytes_, entries_, prefix, label_, &problems);
+    auto pictures = LoadPictures(*bytes_, entries_, prefix, label_, file_, &problems);
     for (const auto& p : problems) log::Error(p);
     return pictures;
 }
@@ -460,8 +467,8 @@ std::shared_ptr<BundleLoader::PicturesRequest> BundleLoader::LoadAllPicturesAsyn
     Enqueue([this, id, bundle = std::move(bundle), bytes = std::move(bytes),
              prefix = std::move(prefix)] {
         std::vector<std::string> problems;
-        auto pictures =
-            Bundle::LoadPictures(*bytes, bundle->entries_, prefix, bundle->label_, &problems);
+        auto pictures = Bundle::LoadPictures(*bytes, bundle->entries_, prefix, bundle->label_,
+                                             bundle->file_, &problems);
         queue_.Post(this, [this, id, pictures = std::move(pictures),
                            problems = std::move(problems)]() mutable {
             for (const auto& p : problems) log::Error(p);

@@ -78,12 +78,15 @@ public:
     // The PNG bytes of an entry of this bundle; empty after Unload.
     std::string_view Data(const BundleEntry& e) const;
 
-    // Checks and copies out every picture as an in-memory sprite named `prefix` + entry
-    // name (e.g. "UI/Crop/" + "2048"). Pictures that fail the check are logged and left
-    // out. Safe on a worker thread while nobody unloads this bundle.
+    // Checks every picture and makes it a sprite named `prefix` + entry name (e.g.
+    // "UI/Crop/" + "2048"): of a bundle read from a file, a sprite that reads its bytes from
+    // the file when it is decoded; of one parsed from memory, a sprite holding a copy of
+    // them. Pictures that fail the check are logged and left out. Safe on a worker thread
+    // while nobody unloads this bundle.
     std::vector<SpritePtr> LoadAllPictures(std::string_view prefix) const;
 
-    // Releases the archive's bytes; pictures taken out keep their own copies.
+    // Releases the archive's bytes; pictures taken out keep theirs (or their place in the
+    // file).
     void Unload() { bytes_.reset(); }
 
 private:
@@ -92,10 +95,12 @@ private:
     static std::vector<SpritePtr> LoadPictures(const std::string& bytes,
                                                const std::vector<BundleEntry>& entries,
                                                std::string_view prefix, const std::string& label,
+                                               const std::filesystem::path& file,
                                                std::vector<std::string>* problems);
 
     std::shared_ptr<const std::string> bytes_;
     std::string label_;
+    std::filesystem::path file_;  // empty: parsed from memory
     std::vector<BundleEntry> entries_;
 };
 

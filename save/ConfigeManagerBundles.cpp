@@ -52,8 +52,8 @@ eng::Routine ConfigeManager::loadAndUnload(SkinType type, std::function<void()> 
                 if (SkinInfo* target = Find(type)) {
                     for (const eng::SpritePtr& sp : pictures->pictures()) target->AddSprite(sp);
                 }
-                // The pictures keep their own bytes; the archive can go. So do the requests,
-                // or this sequence would hold the pictures after a switch releases them.
+                // The pictures read their bytes from the file; the archive can go. So do the
+                // requests, or this sequence would hold the pictures after a switch releases them.
                 bundle->Unload();
                 pictures.reset();
             }

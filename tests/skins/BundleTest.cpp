@@ -52,7 +52,7 @@ TEST_F(BundleTest, PackedFolderLoadsInTheBackgroundAndArrivesOnTheMainThread) {
     EXPECT_EQ(bundle->entries()[1].name, "Background");
 
     auto pictures = loader.LoadAllPicturesAsync(bundle, "UI/Crop/");
-    // Released at once: the job keeps what it needs, the pictures keep their own bytes.
+    // Released at once: the job keeps what it needs, the pictures read theirs from the file.
     bundle->Unload();
     EXPECT_FALSE(bundle->loaded());
     ASSERT_TRUE(StepUntil([&] { return pictures->done(); }));
@@ -67,6 +67,12 @@ TEST_F(BundleTest, PackedFolderLoadsInTheBackgroundAndArrivesOnTheMainThread) {
     EXPECT_EQ(*pics[1]->bytes(), ReadFile(folder / "Background.png"));
     EXPECT_EQ(loader.openRequests(), 0u);
     EXPECT_TRUE(warnings.empty());
+    // The bytes are read from the bundle file when asked for, not kept beside the decoded
+    // picture: a file gone since gives none (the picture is then reported unreadable where
+    // it is drawn).
+    std::filesystem::remove(file);
+    EXPECT_TRUE(pics[1]->inBundle());
+    EXPECT_FALSE(pics[1]->bytes());
 }
 
 TEST_F(BundleTest, PackingRefusesBadPictures) {
