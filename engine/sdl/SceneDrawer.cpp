@@ -39,6 +39,7 @@ struct SceneDrawer::Registry {
     using Key = std::tuple<SDL_Texture*, int, int, uint32_t>;
     std::map<Key, Scaled> scaled;
     int64_t bytes = 0, peakBytes = 0;
+    int64_t pictureBytes = 0;  // the decoded pictures' textures
 
     void Drop(std::map<Key, Scaled>::iterator& it) {
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -56,6 +57,9 @@ struct TextureUse {
     std::weak_ptr<SceneDrawer::Registry> owner;
     SDL_Texture* texture = nullptr;  // null: loading failed, do not try again
     bool opaque = false;             // no see-through pixel: drawn without blending
+    int64_t bytes = 0;
+    // The last walk that drew it (or was about to): ms and draw count.
+    mutable uint64_t lastUsed = 0, lastDraw = 0;
 };
 
 // What a sprite holds as its backend texture: one texture per drawer that drew it (the
@@ -77,6 +81,7 @@ void ReleaseSlot(void* p) {
         if (auto owner = use.owner.lock()) {
             owner->DropScaled(use.texture);
             if (use.texture) SDL_DestroyTexture(use.texture);
+            owner->pictureBytes -= use.bytes;
             owner->slots.erase(slot);
         }
     }
@@ -207,9 +212,13 @@ TextureSlot* SceneDrawer::SlotOf(Sprite& sprite) {
 const TextureUse* SceneDrawer::UseOf(const Sprite& sprite) const {
     const auto* slot = static_cast<const TextureSlot*>(sprite.texture());
     if (!slot || slot->magic != TextureSlot::kMagic) return nullptr;
+    return UseOf(*slot);
+}
+
+const TextureUse* SceneDrawer::UseOf(const TextureSlot& slot) const {
     // Compared by owner, which needs no lock of the weak pointer: this runs for every
     // picture of every frame drawn.
-    for (const auto& use : slot->uses)
+    for (const auto& use : slot.uses)
         if (!use.owner.owner_before(registry_) && !registry_.owner_before(use.owner)) return &use;
     return nullptr;
 }
@@ -217,6 +226,8 @@ const TextureUse* SceneDrawer::UseOf(const Sprite& sprite) const {
 SDL_Texture* SceneDrawer::TextureFor(Sprite& sprite, bool& opaque) {
     opaque = false;
     if (const TextureUse* use = UseOf(sprite)) {
+        use->lastUsed = now_;
+        use->lastDraw = draws_;
         opaque = use->opaque;
         return use->texture;
     }
@@ -238,7 +249,7 @@ SDL_Texture* SceneDrawer::AddTexture(const Sprite& sprite, TextureSlot& slot, SD
     }
     if (surface) SDL_FreeSurface(surface);
     if (!tex) {
-        const std::string what = sprite.bytes() ? sprite.name() : sprite.file().string();
+        const std::string what = sprite.inBundle() ? sprite.name() : sprite.file().string();
         log::Warn("cannot load picture " + what + ": " + why);
     } else {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -246,9 +257,45 @@ SDL_Texture* SceneDrawer::AddTexture(const Sprite& sprite, TextureSlot& slot, SD
         fresh_.push_back(tex);
     }
     opaque = surfaceOpaque && tex;
-    slot.uses.push_back({registry_, tex, opaque});
+    const int64_t bytes = tex ? int64_t{sprite.width()} * sprite.height() * 4 : 0;
+    slot.uses.push_back({registry_, tex, opaque, bytes, now_, draws_});
     registry_->slots.insert(&slot);
+    registry_->pictureBytes += bytes;
     return tex;
+}
+
+int64_t SceneDrawer::pictureBytes() const {
+    return registry_->pictureBytes;
+}
+
+void SceneDrawer::ReleaseIdlePictures() {
+    if (registry_->pictureBytes <= pictureBudget_) return;
+    struct Idle {
+        TextureSlot* slot;
+        uint64_t lastUsed;
+    };
+    std::vector<Idle> idle;
+    for (TextureSlot* slot : registry_->slots)
+        if (const TextureUse* use = UseOf(*slot); use && use->texture && use->lastDraw != draws_ &&
+                                                  now_ - use->lastUsed >= pictureIdleMs_)
+            idle.push_back({slot, use->lastUsed});
+    // The longest unused first.
+    std::sort(idle.begin(), idle.end(),
+              [](const Idle& a, const Idle& b) { return a.lastUsed < b.lastUsed; });
+    for (const Idle& i : idle) {
+        if (registry_->pictureBytes <= pictureBudget_) break;
+        auto& uses = i.slot->uses;
+        for (auto it = uses.begin(); it != uses.end(); ++it) {
+            if (it->owner.owner_before(registry_) || registry_.owner_before(it->owner)) continue;
+            // Its prepared copies go with it; drawn again, it is decoded again.
+            registry_->DropScaled(it->texture);
+            SDL_DestroyTexture(it->texture);
+            registry_->pictureBytes -= it->bytes;
+            uses.erase(it);
+            break;
+        }
+        registry_->slots.erase(i.slot);
+    }
 }
 
 void SceneDrawer::CollectNew(Node& n, float alpha) {
@@ -267,7 +314,12 @@ void SceneDrawer::CollectNew(Node& n, float alpha) {
         Sprite* sprite = img->sprite().get();
         const auto* slot = static_cast<const TextureSlot*>(sprite->texture());
         if (slot && slot->magic != TextureSlot::kMagic) continue;
-        if (UseOf(*sprite)) continue;
+        if (const TextureUse* use = UseOf(*sprite)) {
+            // About to be drawn: not one to let go of before this frame's new pictures come.
+            use->lastUsed = now_;
+            use->lastDraw = draws_;
+            continue;
+        }
         if (std::find(newPictures_.begin(), newPictures_.end(), sprite) == newPictures_.end())
             newPictures_.push_back(sprite);
     }
@@ -277,6 +329,8 @@ void SceneDrawer::CollectNew(Node& n, float alpha) {
 void SceneDrawer::LoadNewPictures(Node& root) {
     newPictures_.clear();
     CollectNew(root, 1);
+    // Room first: the pictures no longer shown go before the new ones are decoded.
+    if (!newPictures_.empty()) ReleaseIdlePictures();
     if (newPictures_.size() < 2) return;  // one picture is read where it is drawn
     // The biggest first, so no thread is left with a large picture at the end.
     std::sort(newPictures_.begin(), newPictures_.end(), [](const Sprite* a, const Sprite* b) {
@@ -625,6 +679,7 @@ void SceneDrawer::Finish() {
     std::swap(commands_, last_);
     lastWidth_ = outWidth_;
     lastHeight_ = outHeight_;
+    ReleaseIdlePictures();
     ++draws_;
     if (now_ - lastSweep_ >= 1000) {
         texts_.Sweep(now_);

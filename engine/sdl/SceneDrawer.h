@@ -87,6 +87,15 @@ public:
     // Bytes held by prepared copies (and the backdrop) now, and the most they ever held.
     int64_t cacheBytes() const;
     int64_t peakCacheBytes() const;
+    // Decoded pictures no frame has drawn for `idleMs` are let go of, the longest unused
+    // first, while all of them together hold more than `bytes` (the ones on screen are kept
+    // whatever they hold); drawn again, a picture is decoded again.
+    void SetPictureBudget(int64_t bytes, uint64_t idleMs) {
+        pictureBudget_ = bytes;
+        pictureIdleMs_ = idleMs;
+    }
+    // Bytes held by decoded pictures now.
+    int64_t pictureBytes() const;
 
     TextCache& texts() { return texts_; }
     // Pictures loaded into textures and still held by a sprite.
@@ -170,6 +179,8 @@ private:
     void CollectNew(Node& n, float alpha);
     TextureSlot* SlotOf(Sprite& sprite);
     const TextureUse* UseOf(const Sprite& sprite) const;
+    const TextureUse* UseOf(const TextureSlot& slot) const;
+    void ReleaseIdlePictures();
     SDL_Texture* AddTexture(const Sprite& sprite, TextureSlot& slot, SDL_Surface* surface,
                             bool surfaceOpaque, const std::string& error, bool& opaque);
     SDL_FPoint ToScreen(const Affine& m, float x, float y) const;
@@ -191,6 +202,11 @@ private:
     // itself, and is filtered anew where a frame changes unless the budget is raised.
     int64_t mostPrescaled_ = int64_t{1} << 22;
     int64_t cacheBudget_ = int64_t{12} << 20;
+    // Screens come and go (the loading screen, home, the ads, the panels): what they showed
+    // need not stay decoded beside what is on screen now. A picture unused for two seconds
+    // and shown again costs one decoding on the frame that shows it.
+    int64_t pictureBudget_ = int64_t{8} << 20;
+    uint64_t pictureIdleMs_ = 2000;
     compose::Scratch scratch_;
     std::vector<SDL_Rect> clips_;  // the canvas, then one per scroll view being drawn
     std::vector<Command> commands_, last_;

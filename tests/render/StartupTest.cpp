@@ -237,6 +237,61 @@ TEST_F(FirstFrame, HiddenPicturesWaitUntilTheyAreShown) {
     (void)shown;
 }
 
+// Pictures that leave the screen are let go of (here at once: no budget, no waiting) and
+// decoded again when they come back; every frame looks as if they had never gone, the
+// partial redraw included.
+TEST_F(FirstFrame, PicturesLetGoOfAreDrawnAlikeWhenShownAgain) {
+    AddImage("Back", {0, 0}, {640, 1136}, {1, 1, 1, 1}, "UI/Crop/Background");
+    eng::Node* brick = AddImage("Brick", {-100, 200}, {150, 150}, {1, 1, 1, 1}, "UI/Crop/2");
+    eng::Node* tinted =
+        AddImage("Tinted", {120, -200}, {202, 202}, {1, .5f, .5f, .8f}, "UI/Crop/4");
+    eng::sdl::SoftwareRenderer r(1080, 1920);
+    r.drawer()->SetPictureBudget(0, 0);
+    auto frame = [&] {
+        std::vector<uint32_t> px;
+        for (int y = 0; y < r.height(); y += 3)
+            for (int x = 0; x < r.width(); x += 3) {
+                const eng::Color c = r.PixelAt(x, y);
+                px.push_back(static_cast<uint32_t>(std::lround(c.r * 255)) << 24 |
+                             static_cast<uint32_t>(std::lround(c.g * 255)) << 16 |
+                             static_cast<uint32_t>(std::lround(c.b * 255)) << 8 |
+                             static_cast<uint32_t>(std::lround(c.a * 255)));
+            }
+        return px;
+    };
+    // Twice: the second frame draws from the prepared copies.
+    r.Draw(scene());
+    r.Draw(scene());
+    const auto before = frame();
+    const size_t pictures = r.drawer()->textureCount();
+    const int64_t bytes = r.drawer()->pictureBytes();
+    ASSERT_EQ(pictures, 3u);
+
+    brick->SetActive(false);
+    tinted->SetActive(false);
+    ASSERT_TRUE(r.DrawChanges(scene()));
+    EXPECT_EQ(r.drawer()->textureCount(), 1u);
+    EXPECT_EQ(r.drawer()->pictureBytes(), bytes - (202 * 202 * 4) * 2);
+
+    // Back, drawn only where they are, over the frame without them.
+    brick->SetActive(true);
+    tinted->SetActive(true);
+    ASSERT_TRUE(r.DrawChanges(scene()));
+    EXPECT_EQ(r.drawer()->textureCount(), 3u);
+    EXPECT_EQ(frame(), before);
+    r.DrawChanges(scene());
+    EXPECT_EQ(frame(), before);
+
+    // Another skin's picture in its place and back again: the one let go of comes back.
+    brick->GetComponent<eng::Image>()->SetSprite(engine().resources().LoadSprite("UI/NIGHT/2"));
+    ASSERT_TRUE(r.DrawChanges(scene()));
+    brick->GetComponent<eng::Image>()->SetSprite(engine().resources().LoadSprite("UI/Crop/2"));
+    ASSERT_TRUE(r.DrawChanges(scene()));
+    EXPECT_EQ(frame(), before);
+    r.Draw(scene());
+    EXPECT_EQ(frame(), before);
+}
+
 // --- the font note ------------------------------------------------------------------------
 
 // A software renderer of our own, for text caches made by the test.
