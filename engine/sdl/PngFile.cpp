@@ -3,8 +3,12 @@
 #include <SDL2/SDL.h>
 #include <png.h>
 
+#include <unistd.h>
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <fstream>
+#include <system_error>
 
 namespace eng::sdl {
 namespace {
@@ -161,6 +165,89 @@ bool WriteOpaquePng(SDL_Surface* surface, const std::filesystem::path& file, std
         std::filesystem::remove(file, ec);
     }
     return ok;
+}
+
+EarlyPictures::~EarlyPictures() {
+    for (auto& a : ahead_)
+        if (!a->taken.exchange(true))
+            if (SDL_Surface* s = a->surface.get()) SDL_FreeSurface(s);
+}
+
+void EarlyPictures::Start(std::filesystem::path note) {
+    note_ = std::move(note);
+    std::ifstream in(note_);
+    std::string line;
+    while (listed_.size() < kMost && std::getline(in, line)) {
+        // Only plain picture files: the note is the player's file, and a name that is not a
+        // regular file (a pipe, a device) must never be opened ahead.
+        std::error_code ec;
+        const std::filesystem::path file(line);
+        if (line.empty() || !file.is_absolute() || file.extension() != ".png" ||
+            !std::filesystem::is_regular_file(file, ec) ||
+            std::find(listed_.begin(), listed_.end(), line) != listed_.end())
+            continue;
+        listed_.push_back(line);
+        auto a = std::make_unique<Ahead>();
+        a->file = file;
+        try {
+            a->surface = std::async(std::launch::async, [file] {
+                std::string error;
+                return ReadPng(file, error);
+            });
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: the first frame decodes it, as without a note
+        }
+        ahead_.push_back(std::move(a));
+    }
+}
+
+SDL_Surface* EarlyPictures::Take(const std::filesystem::path& file) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (std::find(needed_.begin(), needed_.end(), file.string()) == needed_.end())
+            needed_.push_back(file.string());
+    }
+    for (auto& a : ahead_)
+        if (a->file == file && !a->taken.exchange(true)) return a->surface.get();
+    return nullptr;
+}
+
+bool EarlyPictures::Finish(bool firstFrameShown) {
+    for (auto& a : ahead_)
+        if (!a->taken.exchange(true))
+            if (SDL_Surface* s = a->surface.get()) SDL_FreeSurface(s);
+    std::vector<std::string> needed;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        needed = needed_;
+    }
+    // In a steady order: the threads of the first frame take theirs in any.
+    std::sort(needed.begin(), needed.end());
+    if (needed.size() > kMost) needed.resize(kMost);
+    std::vector<std::string> listed = listed_;
+    std::sort(listed.begin(), listed.end());
+    if (note_.empty() || !firstFrameShown || needed == listed) return true;
+    // Written beside it and renamed over it, so another start never reads half a note.
+    std::error_code ec;
+    std::filesystem::create_directories(note_.parent_path(), ec);
+    std::filesystem::path tmp = note_;
+    tmp += "." + std::to_string(getpid()) + ".new";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        for (const std::string& f : needed)
+            if (f.find('\n') == std::string::npos) out << f << '\n';
+        if (!out.flush()) {
+            std::filesystem::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(tmp, note_, ec);
+    if (!ec) {
+        listed_ = std::move(needed);
+        return true;
+    }
+    std::filesystem::remove(tmp, ec);
+    return false;
 }
 
 }  // namespace eng::sdl

@@ -2,9 +2,14 @@
 // PNG pictures to and from SDL surfaces through libpng's simplified interface: every call
 // keeps its own state, so pictures can be decoded on several threads at once, and they come
 // out in the renderers' own pixel order (ARGB8888), so nothing is converted after.
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
@@ -20,5 +25,47 @@ bool WritePng(SDL_Surface* surface, const std::filesystem::path& file, std::stri
 // RGB888: the window's own) as an RGB picture, encoding it row by row from its own pixels:
 // no copy of the picture is made, however big.
 bool WriteOpaquePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error);
+
+// The pictures the first frame of a start needed are noted in a small file (in the player's
+// data folder), and the next start decodes them on threads while its window opens and the
+// game is built, instead of after: decoding is most of the work of the first frame. A note
+// that no longer fits (other pictures, a new version) only costs the decoding it did not
+// save, and is written anew.
+class EarlyPictures {
+public:
+    // At most this many pictures are decoded ahead, one thread each.
+    static constexpr size_t kMost = 8;
+
+    EarlyPictures() = default;
+    // Waits for the decoding under way and frees what nobody took.
+    ~EarlyPictures();
+    EarlyPictures(const EarlyPictures&) = delete;
+    EarlyPictures& operator=(const EarlyPictures&) = delete;
+
+    // Starts decoding the pictures `note` lists that are still there (none when there is no
+    // note).
+    void Start(std::filesystem::path note);
+    // A picture the first frame needs: its surface decoded ahead (waiting for it if it is
+    // still under way; the caller frees it), or null when it was not decoded ahead or could
+    // not be. Each surface is handed out once. Safe on any thread.
+    SDL_Surface* Take(const std::filesystem::path& file);
+    // Frees what nobody took and, after a first frame that was shown, writes the note when
+    // that frame needed other pictures than it listed. False when it could not be written.
+    bool Finish(bool firstFrameShown);
+    // How many pictures are being (or were) decoded ahead.
+    size_t started() const { return ahead_.size(); }
+
+private:
+    struct Ahead {
+        std::filesystem::path file;
+        std::future<SDL_Surface*> surface;
+        std::atomic<bool> taken{false};
+    };
+    std::filesystem::path note_;
+    std::vector<std::string> listed_;
+    std::vector<std::unique_ptr<Ahead>> ahead_;
+    std::mutex mutex_;
+    std::vector<std::string> needed_;  // under mutex_
+};
 
 }  // namespace eng::sdl

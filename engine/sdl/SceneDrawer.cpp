@@ -114,12 +114,12 @@ struct DecodedPicture {
     std::string error;
 };
 
-DecodedPicture Decode(const Sprite& sprite) {
+DecodedPicture Decode(const Sprite& sprite, EarlyPictures* early) {
     DecodedPicture d;
     // Pictures from a resource bundle have no file: they are decoded from their PNG bytes.
     if (const Sprite::Bytes& png = sprite.bytes())
         d.surface = ReadPng(png->data(), png->size(), d.error);
-    else
+    else if (!(early && (d.surface = early->Take(sprite.file()))))
         d.surface = ReadPng(sprite.file(), d.error);
     if (d.surface) d.opaque = IsOpaque(d.surface);
     return d;
@@ -233,7 +233,7 @@ SDL_Texture* SceneDrawer::TextureFor(Sprite& sprite, bool& opaque) {
     }
     TextureSlot* slot = SlotOf(sprite);
     if (!slot) return nullptr;
-    DecodedPicture d = Decode(sprite);
+    DecodedPicture d = Decode(sprite, early_);
     return AddTexture(sprite, *slot, d.surface, d.opaque, d.error, opaque);
 }
 
@@ -340,7 +340,7 @@ void SceneDrawer::LoadNewPictures(Node& root) {
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i; (i = next.fetch_add(1)) < newPictures_.size();)
-            decoded[i] = Decode(*newPictures_[i]);
+            decoded[i] = Decode(*newPictures_[i], early_);
     };
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t helpers = std::min({newPictures_.size(), cores, kMaxDecodeThreads}) - 1;

@@ -46,6 +46,7 @@ struct Letterbox {
 
 struct TextureSlot;
 struct TextureUse;
+class EarlyPictures;
 
 class SceneDrawer {
 public:
@@ -96,6 +97,10 @@ public:
     }
     // Bytes held by decoded pictures now.
     int64_t pictureBytes() const;
+
+    // Pictures decoded ahead for the first frame (null: none); the drawer takes its pictures
+    // from there while it is set, and so tells it which the first frame needed.
+    void SetEarlyPictures(EarlyPictures* early) { early_ = early; }
 
     TextCache& texts() { return texts_; }
     // Pictures loaded into textures and still held by a sprite.
@@ -220,6 +225,7 @@ private:
     std::vector<SDL_Texture*> fresh_;  // textures made during this walk
     uint64_t textsBefore_ = 0;         // texts_.made() when the walk began
     std::vector<Sprite*> newPictures_;
+    EarlyPictures* early_ = nullptr;
     static constexpr size_t kMaxDecodeThreads = 8;
 };
 

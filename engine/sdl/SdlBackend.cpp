@@ -111,6 +111,13 @@ void KeepBigBuffersApart() {
 std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options) {
     KeepBigBuffersApart();
     std::unique_ptr<SdlBackend> b(new SdlBackend());
+    // The pictures the last start's first frame showed are decoded while the display starts
+    // and the game is built.
+    if (!options.dataDir.empty()) {
+        b->early_ = std::make_unique<EarlyPictures>();
+        b->early_->Start(options.dataDir / "first-pictures.txt");
+        b->decodedAhead_ = b->early_->started();
+    }
     // A click that focuses the window also counts as a click in the game.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Keep the desktop compositor running: this is a puzzle game, not a shooter.
@@ -173,6 +180,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options) {
     b->drawer_ = std::make_unique<SceneDrawer>(
         b->renderer_,
         options.dataDir.empty() ? std::filesystem::path() : options.dataDir / "text-font.txt");
+    b->drawer_->SetEarlyPictures(b->early_.get());
     b->windowSurface_ = b->drawer_->software();
     // For weighing memory against drawing time: the prepared copies' budget in MiB.
     if (const char* mib = std::getenv("PLINKORO_CACHE_MIB"))
@@ -185,6 +193,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options) {
 void SdlBackend::FinishStartup() {
     if (startupFinished_) return;
     startupFinished_ = true;
+    if (early_) {
+        drawer_->SetEarlyPictures(nullptr);
+        // Noted only from a first frame that was shown: a rumble may come sooner.
+        if (!early_->Finish(presented_ > 0))
+            log::Warn("cannot note the first frame's pictures in the data folder");
+        early_.reset();
+    }
     // Nothing the first frame shows needs sound, rumble or fontconfig: they start once it
     // is on screen (sound sooner if a cue asks for it).
     audio_->Open();
@@ -236,6 +251,7 @@ SdlBackend::~SdlBackend() {
             !WriteWindowPlace(placeFile_, {placeX_, placeY_, placeW_, placeH_, full}))
             log::Warn("cannot keep the window's place in " + placeFile_.string());
     }
+    early_.reset();
     drawer_.reset();  // textures and fonts first, while the renderer is there
     audio_.reset();
     pads_.reset();

@@ -21,6 +21,7 @@ union SDL_Event;
 
 namespace eng::sdl {
 
+class EarlyPictures;
 class Gamepads;
 class SceneDrawer;
 class SdlAudio;
@@ -75,6 +76,8 @@ public:
     double firstPresentTime() const { return firstPresent_; }
     // Frames actually drawn (changed or exposed).
     uint64_t drawnFrames() const { return drawn_; }
+    // Pictures that were decoded ahead for the first frame (see EarlyPictures).
+    size_t picturesDecodedAhead() const { return decodedAhead_; }
 
     // A window point (as SDL mouse events give it) in design screen pixels.
     Vec2 WindowToDesign(float x, float y) const;
@@ -89,6 +92,8 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<EarlyPictures> early_;  // until the first frame is on screen
+    size_t decodedAhead_ = 0;
     std::unique_ptr<SceneDrawer> drawer_;
     std::unique_ptr<SdlAudio> audio_;
     SDL_Haptic* haptic_ = nullptr;

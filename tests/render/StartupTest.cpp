@@ -426,6 +426,63 @@ TEST(WindowStartup, SoundAndRumbleWaitForTheFirstFrame) {
     EXPECT_TRUE(audio->tried());
 }
 
+// The first frame's pictures are noted, and the next start decodes them while its window
+// opens; the frame it shows is the same.
+TEST(WindowStartup, TheFirstFramesPicturesAreDecodedAheadOnTheNextStart) {
+    render_test::UseDummyDrivers();
+    TempDir dir;
+    const fs::path note = dir / "first-pictures.txt";
+    // One start: the first frame on screen, captured; how many pictures came ahead.
+    auto start = [&](const std::string& capture) -> size_t {
+        eng::sdl::WindowOptions options;
+        options.dataDir = dir.path();
+        auto b = eng::sdl::SdlBackend::Create(options);
+        if (!b) return SIZE_MAX;
+        eng::sdl::SdlBackend* window = b.get();
+        eng::EngineConfig config;
+        config.platform = std::make_unique<eng::RecordingPlatform>();
+        eng::Engine engine(std::move(b), std::move(config));
+        for (const char* picture : {"UI/Crop/Background", "UI/Crop/2", "UI/Crop/Logo_English"}) {
+            eng::Node* n = engine.scene().CreateNode(picture);
+            n->SetSize({400, 300});
+            n->AddComponent<eng::Image>()->SetSprite(engine.resources().LoadSprite(picture));
+        }
+        engine.Step();
+        EXPECT_TRUE(window->Capture(dir / capture));
+        window->WaitUntil(window->Now());  // on screen: the rest of the start-up follows
+        return window->picturesDecodedAhead();
+    };
+    const size_t first = start("first.png");
+    if (first == SIZE_MAX) GTEST_SKIP() << "SDL dummy video driver unavailable";
+    EXPECT_EQ(first, 0u);
+    std::ifstream in(note);
+    std::vector<std::string> noted;
+    for (std::string line; std::getline(in, line);) noted.push_back(line);
+    ASSERT_EQ(noted.size(), 3u);
+    EXPECT_EQ(fs::path(noted[0]).filename(), "2.png");
+    EXPECT_EQ(start("second.png"), 3u);
+    EXPECT_EQ(ReadAll(dir / "first.png"), ReadAll(dir / "second.png"));
+
+    // A note is the player's file: only absolute paths of PNG files that are regular files
+    // are read ahead; the start takes what is left, and notes its own pictures again.
+    fs::create_directories(dir / "folder.png");
+    {
+        std::ofstream out(note, std::ios::trunc);
+        out << noted[0] << "\n"
+            << "relative/2.png\n"
+            << (dir / "missing.png").string() << "\n"
+            << (dir / "folder.png").string() << "\n"
+            << "/dev/zero\n"
+            << noted[0] << "\n";
+    }
+    EXPECT_EQ(start("third.png"), 1u);
+    EXPECT_EQ(ReadAll(dir / "first.png"), ReadAll(dir / "third.png"));
+    std::ifstream again(note);
+    std::vector<std::string> renewed;
+    for (std::string line; std::getline(again, line);) renewed.push_back(line);
+    EXPECT_EQ(renewed, noted);
+}
+
 TEST(WindowStartup, AnEarlyCueOpensTheSoundAtOnce) {
     render_test::UseDummyDrivers();
     auto b = eng::sdl::SdlBackend::Create({"test", 450, 800});
