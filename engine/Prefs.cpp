@@ -209,6 +209,11 @@ public:
 
     bool Commit() override {
         if (!dirty()) return true;
+        if (!persistent_) {
+            pending_.clear();
+            clearAll_ = false;
+            return true;
+        }
         if (!db_) return false;
         if (!Write()) {
             // Told once, not every frame: the values stay pending and every frame tries again.
@@ -286,11 +291,11 @@ private:
         log::Error("prefs: " + notice_);
     }
 
+    // A store that keeps nothing needs no database: the values in memory are the store, and
+    // nothing would ever read a database in memory back.
     void OpenMemory() {
         Close();
         values_.clear();
-        sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (db_ && Exec(db_, kSchema) != SQLITE_OK) Close();
     }
 
     Trouble Failed(int rc, std::string& why) {
@@ -505,27 +510,52 @@ private:
     void Close() {
         put_.reset();
         del_.reset();
+        begin_.reset();
+        commit_.reset();
         if (db_) sqlite3_close_v2(db_);
         db_ = nullptr;
     }
 
+    // The statements of a save, prepared on the first save of a connection: a game saves
+    // after most shots, and parsing the same SQL each time cost more than the writes.
+    bool Prepared(std::unique_ptr<Stmt>& stmt, const char* sql, int& rc) {
+        if (!stmt) {
+            stmt = std::make_unique<Stmt>(db_, sql);
+            if (!stmt->ok()) {
+                rc = stmt->prepareResult();
+                stmt.reset();
+                return false;
+            }
+        }
+        sqlite3_reset(stmt->get());
+        return true;
+    }
+
+    int Run(std::unique_ptr<Stmt>& stmt, const char* sql) {
+        int rc = SQLITE_OK;
+        if (!Prepared(stmt, sql, rc)) return rc;
+        rc = sqlite3_step(stmt->get());
+        sqlite3_reset(stmt->get());
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
     // One transaction for everything pending; on any failure it is rolled back whole.
     bool Write() {
-        int rc = Exec(db_, "BEGIN IMMEDIATE");
+        int rc = Run(begin_, "BEGIN IMMEDIATE");
         if (rc != SQLITE_OK) return Rollback(rc);
         if (clearAll_) {
             rc = Exec(db_, "DELETE FROM prefs");
             if (rc != SQLITE_OK) return Rollback(rc);
         }
-        Stmt put(db_,
-                 "INSERT OR REPLACE INTO prefs (key, kind, ival, fval, sval) VALUES (?1, ?2, ?3, "
-                 "?4, ?5)");
-        Stmt del(db_, "DELETE FROM prefs WHERE key = ?1");
-        if (!put.ok()) return Rollback(put.prepareResult());
-        if (!del.ok()) return Rollback(del.prepareResult());
+        if (!Prepared(put_,
+                      "INSERT OR REPLACE INTO prefs (key, kind, ival, fval, sval) VALUES (?1, ?2, "
+                      "?3, ?4, ?5)",
+                      rc))
+            return Rollback(rc);
+        if (!Prepared(del_, "DELETE FROM prefs WHERE key = ?1", rc)) return Rollback(rc);
         for (const std::string& key : pending_) {
             auto it = values_.find(key);
-            sqlite3_stmt* s = it != values_.end() ? put.get() : del.get();
+            sqlite3_stmt* s = it != values_.end() ? put_->get() : del_->get();
             sqlite3_reset(s);
             sqlite3_clear_bindings(s);
             sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -543,7 +573,7 @@ private:
             sqlite3_clear_bindings(s);
             if (rc != SQLITE_DONE) return Rollback(rc);
         }
-        rc = Exec(db_, "COMMIT");
+        rc = Run(commit_, "COMMIT");
         if (rc != SQLITE_OK) return Rollback(rc);
         return true;
     }
@@ -556,7 +586,7 @@ private:
     }
 
     sqlite3* db_ = nullptr;
-    std::unique_ptr<Stmt> put_, del_;
+    std::unique_ptr<Stmt> put_, del_, begin_, commit_;
     ValueMap values_;
     KeySet pending_;
     bool clearAll_ = false;
