@@ -11,7 +11,7 @@ void Component::SetEnabled(bool on) {
     if (node_) {
         // A disabled widget is not drawn and a disabled component gets no frame calls.
         node_->scene()->MarkChanged();
-        node_->scene()->MarkStructureChanged();
+        if (counted_) node_->scene()->MarkStructureChanged();
     }
 }
 

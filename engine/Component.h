@@ -21,7 +21,8 @@ public:
     // Runs once before the first Update the component receives.
     virtual void Start() {}
     // Per-frame step while the node is active in the hierarchy and the component enabled.
-    virtual void Update(float /*dt*/) {}
+    // Most widgets have none: this one notes so, and the engine stops calling it.
+    virtual void Update(float /*dt*/) { noUpdate_ = true; }
     // Runs when the node (or the component) is destroyed, before memory is released.
     virtual void OnDestroy() {}
     // The node became shown (active in the hierarchy: its own flag and every ancestor's)
@@ -54,6 +55,11 @@ private:
     Node* node_ = nullptr;
     bool enabled_ = true;
     bool started_ = false;
+    // Its Update is the one above, which does nothing: left out of the frame's list.
+    bool noUpdate_ = false;
+    // Counted in its node's and every ancestor's frameCount_: it still wants a Start or
+    // an Update (alive, and not known to have no Update).
+    bool counted_ = false;
     // OnDestroy has run (the node is going or the component was removed): no more calls.
     bool dead_ = false;
 };

@@ -213,23 +213,27 @@ bool Engine::StillLive(const Component* c) const {
     return !c->dead_ && c->enabled_ && c->node_ && c->node_->activeInHierarchy();
 }
 
-void Engine::CollectLive(std::vector<Component*>& out) {
+void Engine::CollectLive(std::vector<Component*>& out, bool forUpdate) {
     out.clear();
     Scene::Visit(scene_->root(), [&](Node& n) {
         if (!n.activeSelf() || n.destroyed()) return false;
+        // Most of a scene is pictures and texts, which want no frame calls: only the
+        // subtrees that hold a component that does are walked.
+        if (forUpdate && n.frameCount_ == 0) return false;
         for (auto& c : n.components())
-            if (c->enabled_ && !c->dead_) out.push_back(c.get());
+            if (c->enabled_ && !c->dead_ && (!forUpdate || c->counted_)) out.push_back(c.get());
         return true;
     });
 }
 
 void Engine::DispatchAppEvent(AppEvent e) {
-    CollectLive(eventList_);
+    CollectLive(eventList_, false);
     // Handlers may change the scene (or deliver nested events): work on a copy.
     std::vector<Component*> list = eventList_;
-    const uint64_t version = scene_->structureVersion();
     for (Component* c : list) {
-        if (scene_->structureVersion() != version && !StillLive(c)) continue;
+        // Rare enough to ask every time: a handler may hide any node, including those the
+        // frame list does not follow.
+        if (!StillLive(c)) continue;
         switch (e) {
             case AppEvent::FocusGained:
                 c->OnApplicationFocus(true);
@@ -253,9 +257,10 @@ void Engine::DispatchAppEvent(AppEvent e) {
 
 void Engine::UpdateComponents() {
     Scene& s = *scene_;
-    if (updateListVersion_ != s.structureVersion()) {
-        CollectLive(updateList_);
+    if (updateListVersion_ != s.structureVersion() || updateListStale_) {
+        CollectLive(updateList_, true);
         updateListVersion_ = s.structureVersion();
+        updateListStale_ = false;
     }
     const uint64_t version = updateListVersion_;
     const float dt = time_.deltaTime;
@@ -269,6 +274,12 @@ void Engine::UpdateComponents() {
             if (s.structureVersion() != version && !StillLive(c)) continue;
         }
         c->Update(dt);
+        if (c->noUpdate_ && c->counted_) {
+            // It has no Update: the next frame's list goes without it. Not a change of
+            // structure, which would make the rest of this frame check every component.
+            Node::Uncount(c, false);
+            updateListStale_ = true;
+        }
     }
 }
 

@@ -117,7 +117,8 @@ private:
     void DispatchAppEvent(AppEvent e);
     void DispatchPointer();
     void UpdateComponents();
-    void CollectLive(std::vector<Component*>& out);
+    // forUpdate: only those that still want Start or Update.
+    void CollectLive(std::vector<Component*>& out, bool forUpdate);
     bool StillLive(const Component* c) const;
     void BeginPress(Vec2 world);
     void TrackDrag(Vec2 world);
@@ -153,6 +154,7 @@ private:
     // Components that get this frame's Update, rebuilt when the scene's structure changed.
     std::vector<Component*> updateList_;
     uint64_t updateListVersion_ = 0;
+    bool updateListStale_ = false;  // a component in it turned out to have no Update
     std::vector<Component*> eventList_;
     std::vector<AppEvent> appEvents_;
     std::vector<AppEvent> posted_;

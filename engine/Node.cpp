@@ -21,6 +21,7 @@ Node::~Node() {
         Component* c = components_[i].get();
         if (c->dead_) continue;
         c->dead_ = true;
+        Uncount(c);
         c->OnDestroy();
     }
     // Children first, while this node and its components are still whole.
@@ -31,6 +32,18 @@ Node::~Node() {
 
 void Node::MarkChanged() const {
     scene_->MarkChanged();
+}
+
+void Node::AddFrameCount(int d) {
+    for (Node* n = this; n; n = n->parent_) n->frameCount_ += d;
+}
+
+void Node::Uncount(Component* c, bool changed) {
+    if (!c->counted_) return;
+    c->counted_ = false;
+    if (!c->node_) return;
+    c->node_->AddFrameCount(-1);
+    if (changed) c->node_->scene_->MarkStructureChanged();
 }
 
 bool Node::activeInHierarchy() const {
@@ -45,7 +58,7 @@ void Node::SetActive(bool on) {
     const bool parentShown = !parent_ || parent_->activeInHierarchy();
     active_ = on;
     MarkChanged();
-    scene_->MarkStructureChanged();
+    if (frameCount_ > 0) scene_->MarkStructureChanged();
     if (parentShown) TellShown(on);
 }
 
@@ -197,7 +210,8 @@ void Node::SetSiblingIndex(int index) {
     else
         std::rotate(v.begin() + index, v.begin() + cur, v.begin() + cur + 1);
     MarkChanged();
-    scene_->MarkStructureChanged();
+    // The frame calls go in scene order.
+    if (frameCount_ > 0) scene_->MarkStructureChanged();
 }
 
 void Node::SetAsLastSibling() {
@@ -211,8 +225,8 @@ Node* Node::AddChild(std::string name) {
     child->destroyed_ = destroyed_;
     Node* raw = child.get();
     children_.push_back(std::move(child));
+    // Nothing on it wants frame calls yet: the frame list stays.
     MarkChanged();
-    scene_->MarkStructureChanged();
     return raw;
 }
 
@@ -245,8 +259,11 @@ void Node::SetParent(Node* newParent, bool keepWorld) {
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == this; });
     std::unique_ptr<Node> self = std::move(*it);
     from.erase(it);
+    const int counted = static_cast<int>(frameCount_);
+    if (counted > 0) parent_->AddFrameCount(-counted);
     parent_ = target;
     target->children_.push_back(std::move(self));
+    if (counted > 0) target->AddFrameCount(counted);
 
     if (target->destroyed_) {
         Engine* e = scene_->engine_;
@@ -268,7 +285,7 @@ void Node::SetParent(Node* newParent, bool keepWorld) {
         if (ts.y != 0) scale_.y = ws.y / ts.y;
     }
     MarkChanged();
-    scene_->MarkStructureChanged();
+    if (frameCount_ > 0) scene_->MarkStructureChanged();
 }
 
 Node* Node::Find(std::string_view path) const {
@@ -327,6 +344,8 @@ Node* Node::Clone(Node* newParent, bool active) const {
                 cc->node_ = n.get();
                 cc->started_ = false;
                 cc->dead_ = false;
+                cc->counted_ = true;
+                ++n->frameCount_;
                 wake.push_back(cc.get());
                 n->components_.push_back(std::move(cc));
             }
@@ -334,6 +353,7 @@ Node* Node::Clone(Node* newParent, bool active) const {
                 if (ch->destroyed_) continue;
                 auto copy = Copy(*ch, scene);
                 copy->parent_ = n.get();
+                n->frameCount_ += copy->frameCount_;
                 n->children_.push_back(std::move(copy));
             }
             return n;
@@ -344,9 +364,10 @@ Node* Node::Clone(Node* newParent, bool active) const {
     copy->parent_ = target;
     Node* raw = copy.get();
     target->children_.push_back(std::move(copy));
+    if (raw->frameCount_ > 0) target->AddFrameCount(static_cast<int>(raw->frameCount_));
     if (target->destroyed_) Scene::Visit(*raw, [](Node& n) { return n.destroyed_ = true; });
     MarkChanged();
-    scene_->MarkStructureChanged();
+    if (raw->frameCount_ > 0) scene_->MarkStructureChanged();
     for (Component* c : toWake)
         if (!c->dead_) c->Awake();
     return raw;
@@ -368,7 +389,7 @@ void Node::Destroy() {
     queued_ = true;
     scene_->pending_.push_back(this);
     MarkChanged();
-    scene_->MarkStructureChanged();
+    if (frameCount_ > 0) scene_->MarkStructureChanged();
 }
 
 void Node::Attach(std::unique_ptr<Component> c) {
@@ -377,7 +398,9 @@ void Node::Attach(std::unique_ptr<Component> c) {
     raw->node_ = this;
     raw->started_ = false;
     raw->dead_ = false;
+    raw->counted_ = true;
     components_.push_back(std::move(c));
+    AddFrameCount(1);
     MarkChanged();
     scene_->MarkStructureChanged();
     raw->Awake();
@@ -392,6 +415,7 @@ void Node::RemoveComponent(Component* c) {
     };
     if (owns() == components_.end()) return;
     c->dead_ = true;
+    Uncount(c);
     c->OnDestroy();
     if (Engine* e = scene_->engine_) {
         e->routines().StopAll(c);
@@ -403,7 +427,6 @@ void Node::RemoveComponent(Component* c) {
     scene_->removed_.push_back(std::move(*it));
     components_.erase(it);
     MarkChanged();
-    scene_->MarkStructureChanged();
 }
 
 void Node::DetachAndDestroyComponents() {
@@ -412,6 +435,7 @@ void Node::DetachAndDestroyComponents() {
         Component* c = components_[i].get();
         if (c->dead_) continue;
         c->dead_ = true;
+        Uncount(c);
         c->OnDestroy();
         if (e) e->routines().StopAll(c);
     }
@@ -419,7 +443,6 @@ void Node::DetachAndDestroyComponents() {
     for (auto& c : components_) scene_->removed_.push_back(std::move(c));
     components_.clear();
     MarkChanged();
-    scene_->MarkStructureChanged();
 }
 
 }  // namespace eng

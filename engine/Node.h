@@ -139,7 +139,13 @@ public:
 
 private:
     friend class Scene;
+    friend class Engine;
     void MarkChanged() const;
+    // Adds to frameCount_ of this node and every ancestor.
+    void AddFrameCount(int d);
+    // The component no longer wants frame calls (it died, or it has no Update): out of the
+    // counts. `changed` also tells the engine its frame list is out of date.
+    static void Uncount(Component* c, bool changed = true);
     // OnShown or OnHidden to every component of this subtree whose node follows this one.
     void TellShown(bool shown);
     void DetachAndDestroyComponents();
@@ -157,6 +163,10 @@ private:
     bool destroyed_ = false;
     bool queued_ = false;  // this node itself is in the scene's destroy queue
     bool isRoot_ = false;
+    // Components of this subtree that want frame calls (Component::counted_): the engine
+    // walks only subtrees that have some, and a change to a subtree without any (particles'
+    // pictures shown and hidden, say) leaves its frame list as it is.
+    uint32_t frameCount_ = 0;
     Vec3 pos_{};
     Vec3 scale_{1, 1, 1};
     float rot_ = 0;

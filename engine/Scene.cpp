@@ -69,6 +69,7 @@ void Scene::FlushRound(std::vector<Node*>& batch) {
                 Component* c = n.components_[i].get();
                 if (c->dead_) continue;
                 c->dead_ = true;
+                Node::Uncount(c);
                 c->OnDestroy();
                 if (e) e->routines().StopAll(c);
             }
@@ -86,10 +87,8 @@ void Scene::FlushRound(std::vector<Node*>& batch) {
         v.erase(it);
         doomed.reset();
     }
-    if (!tops.empty()) {
-        MarkChanged();
-        MarkStructureChanged();
-    }
+    // Components that wanted frame calls told the engine as they died.
+    if (!tops.empty()) MarkChanged();
 }
 
 void Scene::FlushDestroyed() {

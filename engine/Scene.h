@@ -67,9 +67,9 @@ public:
     // Grows whenever anything that is drawn changes.
     uint64_t revision() const { return revision_; }
     void MarkChanged() { ++revision_; }
-    // Grows whenever the set of nodes or components that take part in a frame may have
-    // changed (created, moved, activated, enabled, destroyed); the engine rebuilds its
-    // per-frame lists only then.
+    // Grows whenever the set of components that get frame calls, or their order, may have
+    // changed (one that wants Start or Update created, moved, activated, enabled,
+    // destroyed); the engine rebuilds its per-frame list only then.
     uint64_t structureVersion() const { return structure_; }
     void MarkStructureChanged() { ++structure_; }
 

@@ -224,6 +224,70 @@ TEST_F(Frame, UpdatesRunInSceneOrderAfterAStartAndSkipInactiveOrDisabled) {
     EXPECT_EQ(log, (std::vector<std::string>{"a1", "a2", "b", "late.start", "late"}));
 }
 
+// A cloneable widget that counts its frame calls, for the subtrees below.
+struct Ticker : eng::CloneableComponent<Ticker> {
+    std::vector<std::string>* log = nullptr;
+    std::string tag;
+    void Update(float) override { log->push_back(tag); }
+};
+
+// Start only: the widget is started once however often the scene around it changes.
+struct StartOnly : eng::Component {
+    int* starts = nullptr;
+    void Start() override { ++*starts; }
+};
+
+TEST_F(Frame, UpdatesFollowSubtreesMovedClonedShownAndHiddenAmongPlainWidgets) {
+    // Pictures want no frame calls; the updaters among them must still get theirs in scene
+    // order whatever happens to the subtrees around them.
+    Node* shown = scene().CreateNode("shown");
+    Node* hidden = scene().CreateNode("hidden");
+    hidden->SetActive(false);
+    for (int i = 0; i < 3; ++i) shown->AddChild("pic")->AddComponent<eng::Image>();
+    int starts = 0;
+    shown->AddChild("startOnly")->AddComponent<StartOnly>()->starts = &starts;
+    auto ticker = [&](Node* n, const std::string& tag) {
+        auto* t = n->AddComponent<Ticker>();
+        t->log = &log;
+        t->tag = tag;
+        return t;
+    };
+    Node* mover = hidden->AddChild("mover");
+    mover->AddChild("pic")->AddComponent<eng::Image>();
+    ticker(mover->AddChild("deep"), "m");
+    Node* templ = hidden->AddChild("template");
+    ticker(templ, "t");
+    ticker(shown, "s");
+    Node* copy = nullptr;
+
+    const std::vector<std::function<void()>> changes = {
+        [&] { mover->SetParent(shown); },            // out of a hidden subtree
+        [&] { copy = templ->Clone(shown); },         // a copy of a hidden template
+        [&] { shown->child(0)->SetActive(false); },  // a picture hidden
+        [&] { shown->child(1)->Destroy(); },         // a picture gone
+        [&] { copy->SetSiblingIndex(0); },           // moved before the others
+        [&] { shown->GetComponent<Ticker>()->SetEnabled(false); },
+        [&] { mover->SetActive(false); },
+    };
+    const std::vector<std::vector<std::string>> expected = {
+        {"s", "m"},       // the moved one from the next frame on
+        {"s", "m", "t"},  // the copy too
+        {"s", "m", "t"}, {"s", "m", "t"},
+        {"s", "t", "m"},  // the copy first among the children, after shown's own
+        {"t", "m"},      {"t"},
+    };
+    engine->Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"s"}));
+    for (size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        engine->Step();  // the change's frame
+        log.clear();
+        engine->Step();
+        EXPECT_EQ(log, expected[i]) << "after change " << i;
+        log.clear();
+    }
+    EXPECT_EQ(starts, 1);
+}
 TEST_F(Frame, AStillSceneIsDrawnAsUnchanged) {
     Node* n = scene().CreateNode("n");
     n->AddComponent<eng::Image>();
