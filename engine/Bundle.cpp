@@ -57,26 +57,6 @@ void PutInt(std::string& out, T v) {
     }
 }
 
-const std::array<uint32_t, 256>& CrcTable() {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    return table;
-}
-
-uint32_t Crc32(std::string_view data) {
-    const auto& t = CrcTable();
-    uint32_t c = 0xFFFFFFFFu;
-    for (char ch : data) c = t[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
 std::string Printable(std::string_view name) {
     std::string out;
     for (char c : name.substr(0, 64))

@@ -5,6 +5,7 @@
 
 #include "SkinFixture.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/PngBytes.h"
 
 using skintest::MakePng;
 using skintest::ReadFile;
@@ -232,4 +233,27 @@ TEST_F(BundleTest, BuildPacksEverySkinFolderIntoItsBundle) {
         EXPECT_EQ(b->LoadAllPictures("").size(), painted) << skin;
     }
     EXPECT_TRUE(warnings.empty());
+}
+
+// The chunk CRC takes eight bytes a step: it must agree with the byte-at-a-time definition
+// at every length and alignment, the known check values included.
+TEST(PngCrc, AgreesWithTheBytewiseDefinition) {
+    EXPECT_EQ(eng::Crc32(""), 0u);
+    EXPECT_EQ(eng::Crc32("IEND"), 0xAE426082u);
+    EXPECT_EQ(eng::Crc32("123456789"), 0xCBF43926u);
+    auto bytewise = [](std::string_view d) {
+        uint32_t c = 0xFFFFFFFFu;
+        for (unsigned char ch : d) {
+            c ^= ch;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    std::string data;
+    for (int i = 0; i < 100; ++i) data.push_back(static_cast<char>(i * 37 + 11));
+    for (size_t from = 0; from < 9; ++from)
+        for (size_t len = 0; from + len <= data.size(); len += 7)
+            EXPECT_EQ(eng::Crc32(std::string_view(data).substr(from, len)),
+                      bytewise(std::string_view(data).substr(from, len)))
+                << from << "+" << len;
 }
