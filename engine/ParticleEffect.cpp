@@ -72,7 +72,7 @@ void ParticleEffect::Stop() {
 
 void ParticleEffect::Finish() {
     playing_ = false;
-    for (Node* n : shown_) n->Destroy();
+    for (const Shown& s : shown_) s.node->Destroy();
     shown_.clear();
 }
 
@@ -165,13 +165,13 @@ void ParticleEffect::Show() {
         Node* n = host->AddChild(kParticleNode);
         auto* img = n->AddComponent<Image>();
         img->SetRaycastTarget(false);
-        shown_.push_back(n);
+        shown_.push_back({n, img});
     }
     const float aspect = sprite_ && sprite_->height() > 0
                              ? static_cast<float>(sprite_->width()) / sprite_->height()
                              : 1.0f;
     for (size_t i = 0; i < shown_.size(); ++i) {
-        Node* n = shown_[i];
+        Node* n = shown_[i].node;
         if (i >= particles_.size()) {
             n->SetActive(false);
             continue;
@@ -185,7 +185,7 @@ void ParticleEffect::Show() {
         n->SetSize({h * aspect, h});
         n->SetRotation(emitter_.alignToMotion ? std::atan2(p.vel.y, p.vel.x) * 180 / 3.14159265f
                                               : p.turn);
-        auto* img = n->GetComponent<Image>();
+        Image* img = shown_[i].image;
         if (img->sprite() != sprite_) img->SetSprite(sprite_);
         img->SetColor({p.color.r * k.r, p.color.g * k.g, p.color.b * k.b, p.color.a * k.a});
     }

@@ -18,6 +18,7 @@
 
 namespace eng {
 
+class Image;
 class Random;
 
 class ParticleEffect : public Component {
@@ -78,7 +79,13 @@ private:
     float cycle_ = 0;  // seconds into the current cycle
     float owed_ = 0;   // particles the rate has earned and not yet sent
     std::vector<Particle> particles_;
-    std::vector<Node*> shown_;  // child nodes, one per particle slot
+    // Child nodes, one per particle slot, with their pictures (looked up once: every frame
+    // sets every particle's colour).
+    struct Shown {
+        Node* node;
+        Image* image;
+    };
+    std::vector<Shown> shown_;
 };
 
 }  // namespace eng
