@@ -71,8 +71,8 @@ compare() {  # name, then the arguments both programs get
     else
         failed=1
         echo "DIFFERENT $name"
-        diff <(tr ',' '\n' <"$work/before.out") <(tr ',' '\n' <"$work/after.out") | head -6 |
-            sed 's/^/    /'
+        { diff <(tr ',' '\n' <"$work/before.out") <(tr ',' '\n' <"$work/after.out") || true; } |
+            head -6 | sed 's/^/    /'
     fi
 }
 
