@@ -10,8 +10,10 @@
 #                      --pref C_ISOPENACHIEVE=i:2 --seconds SECONDS --state
 # (defaults: build, seed 1, 900 s, 30 runs after 3 warm-ups). The whole process is timed,
 # start-up included. The frame count comes from the game's own state line, so the multiple
-# is game time over wall time whatever the frame rate. A data folder of its own keeps the
-# player's (the share screenshot of a lost game goes there) untouched.
+# is game time over wall time whatever the frame rate; the last line does the same with the
+# process's CPU time (user + system), which other programs on the machine disturb less. A data
+# folder of its own keeps the player's (the share screenshot of a lost game goes there)
+# untouched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --measure
@@ -28,7 +30,7 @@ while [[ $# -gt 0 ]]; do
         -t) seconds=$2; shift 2 ;;
         -r) runs=$2; shift 2 ;;
         -w) warmup=$2; shift 2 ;;
-        -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "measure-headless: unknown option $1 (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -87,9 +89,12 @@ jq -r --argjson frames "$frames" --argjson game "$gametime" '
     def line(name; t):
         "\(name) \(t | ms) ms: \($frames / t | round) frames/s, \($game / t | round)x real time";
     .results[0] as $r
+    | ($r.user + $r.system) as $cpu
     | "frames \($frames), game time \($game | . * 10 | round / 10) s",
       line("mean  "; $r.mean),
       line("median"; $r.median),
-      line("min   "; $r.min)' "$work/times.json"
+      line("min   "; $r.min),
+      line("cpu   "; $cpu) + " (mean of user + system: the figure others move least)"' \
+    "$work/times.json"
 echo "load before: ${uptime_before#*load }"
 echo "load after:  $(uptime | sed 's/.*load //')"
