@@ -152,6 +152,7 @@ public:
         std::unique_ptr<eng::Backend> backend;
         if (opt_.headless) {
             auto h = std::make_unique<eng::HeadlessBackend>();
+            h->SetNothingDraws(true);
             headless_ = h.get();
             backend = std::move(h);
             config.platform = eng::MakeDesktopPlatform(SaveDir());

@@ -29,6 +29,9 @@ public:
     virtual bool Capture(const std::filesystem::path& file) = 0;
     // Waits until `deadline` (from Now()); the headless backend just moves its clock.
     virtual void WaitUntil(double deadline) = 0;
+    // Whether anything looks at the scene's pictures: false for a headless program that
+    // neither draws nor captures, where work done only for the eye can be left out.
+    virtual bool draws() const { return true; }
     virtual AudioDevice& audio() = 0;
 };
 

@@ -83,6 +83,7 @@ public:
     // sequence, so an effect never changes what the game draws next.
     Random& effectsRandom() { return effectsRandom_; }
     Backend& backend() { return *backend_; }
+    bool backendDraws() const { return backend_->draws(); }
     const FrameTime& time() const { return time_; }
 
     int targetFrameRate() const { return targetFps_; }

@@ -161,6 +161,9 @@ void ParticleEffect::Update(float dt) {
 void ParticleEffect::Show() {
     Node* host = node();
     if (!host) return;
+    // Where nothing draws, the particles are still simulated (their random draws keep every
+    // later effect as it would be) but get no pictures.
+    if (const Engine* e = Engine::CurrentOrNull(); e && !e->backendDraws()) return;
     while (shown_.size() < particles_.size()) {
         Node* n = host->AddChild(kParticleNode);
         auto* img = n->AddComponent<Image>();

@@ -45,6 +45,11 @@ public:
         rendererFresh_ = true;
     }
 
+    // The program's own headless runs: nothing will ever draw or capture this scene. Tests
+    // leave it off, and a renderer set later draws as before.
+    void SetNothingDraws(bool on) { nothingDraws_ = on; }
+    bool draws() const override { return !nothingDraws_ || renderer_ != nullptr; }
+
     uint64_t renderCalls() const { return renderCalls_; }
     uint64_t changedRenders() const { return changedRenders_; }
 
@@ -57,6 +62,7 @@ private:
     RecordingAudio audio_;
     Renderer renderer_;
     bool rendererFresh_ = false;
+    bool nothingDraws_ = false;
     Scene* lastScene_ = nullptr;
     uint64_t renderCalls_ = 0, changedRenders_ = 0;
 };

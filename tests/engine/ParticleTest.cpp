@@ -2,6 +2,7 @@
 // simulated by the frame, shown as child images, and the same for the same seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,20 +42,27 @@ struct Snapshot {
 
 // Every particle's place, speed, size and turn, frame by frame, for a spray played on an
 // engine of `seed`.
-Snapshot PlaySpray(uint64_t seed, uint64_t* gameDrawAfter = nullptr) {
+Snapshot PlaySpray(uint64_t seed, uint64_t* gameDrawAfter = nullptr, bool drawn = true) {
     test_support::HeadlessEngine run;
     eng::EngineConfig config;
     config.seed = seed;
     eng::Engine& engine = run.Open(std::move(config));
-    auto* fx = engine.scene().CreateNode("Spray")->AddComponent<ParticleEffect>();
+    run.backend().SetNothingDraws(!drawn);
+    eng::Node* host = engine.scene().CreateNode("Spray");
+    auto* fx = host->AddComponent<ParticleEffect>();
     fx->SetEmitter(Spray());
     fx->Play();
     Snapshot s;
+    size_t pictures = 0;
     for (int f = 0; f < 40; ++f) {
         engine.Step();
         for (const auto& p : fx->particles())
             s.values.insert(s.values.end(), {p.pos.x, p.pos.y, p.vel.x, p.size, p.turn});
+        s.values.push_back(fx->isPlaying());
+        // Shown as pictures only where something draws them.
+        pictures = std::max(pictures, host->childCount());
     }
+    EXPECT_EQ(pictures > 0, drawn);
     if (gameDrawAfter) *gameDrawAfter = engine.random().NextU64();
     return s;
 }
@@ -68,6 +76,12 @@ TEST(Particles, TheSameSeedGivesTheSameParticlesAndLeavesTheGamesDrawsAlone) {
     // The game's own random source gives what it gives without any effect.
     EXPECT_EQ(drawA, eng::Random(5).NextU64());
     EXPECT_EQ(drawA, drawB);
+}
+
+TEST(Particles, WhereNothingDrawsTheyPlayTheSameWithoutPictures) {
+    uint64_t drawn = 0, undrawn = 0;
+    EXPECT_EQ(PlaySpray(5, &drawn, true), PlaySpray(5, &undrawn, false));
+    EXPECT_EQ(drawn, undrawn);
 }
 
 class ParticleFrames : public ::testing::Test {
