@@ -268,7 +268,7 @@ int64_t SceneDrawer::pictureBytes() const {
     return registry_->pictureBytes;
 }
 
-void SceneDrawer::ReleaseIdlePictures() {
+void SceneDrawer::ReleaseIdlePictures(uint64_t idleMs) {
     if (registry_->pictureBytes <= pictureBudget_) return;
     struct Idle {
         TextureSlot* slot;
@@ -276,8 +276,8 @@ void SceneDrawer::ReleaseIdlePictures() {
     };
     std::vector<Idle> idle;
     for (TextureSlot* slot : registry_->slots)
-        if (const TextureUse* use = UseOf(*slot); use && use->texture && use->lastDraw != draws_ &&
-                                                  now_ - use->lastUsed >= pictureIdleMs_)
+        if (const TextureUse* use = UseOf(*slot);
+            use && use->texture && use->lastDraw != draws_ && now_ - use->lastUsed >= idleMs)
             idle.push_back({slot, use->lastUsed});
     // The longest unused first.
     std::sort(idle.begin(), idle.end(),
@@ -329,8 +329,9 @@ void SceneDrawer::CollectNew(Node& n, float alpha) {
 void SceneDrawer::LoadNewPictures(Node& root) {
     newPictures_.clear();
     CollectNew(root, 1);
-    // Room first: the pictures no longer shown go before the new ones are decoded.
-    if (!newPictures_.empty()) ReleaseIdlePictures();
+    // Room first: pictures this frame does not show go before the new ones are decoded,
+    // however recently they were shown (a screen that replaces another).
+    if (!newPictures_.empty()) ReleaseIdlePictures(0);
     if (newPictures_.size() < 2) return;  // one picture is read where it is drawn
     // The biggest first, so no thread is left with a large picture at the end.
     std::sort(newPictures_.begin(), newPictures_.end(), [](const Sprite* a, const Sprite* b) {
@@ -679,7 +680,7 @@ void SceneDrawer::Finish() {
     std::swap(commands_, last_);
     lastWidth_ = outWidth_;
     lastHeight_ = outHeight_;
-    ReleaseIdlePictures();
+    ReleaseIdlePictures(pictureIdleMs_);
     ++draws_;
     if (now_ - lastSweep_ >= 1000) {
         texts_.Sweep(now_);

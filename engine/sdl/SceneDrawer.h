@@ -88,9 +88,10 @@ public:
     // Bytes held by prepared copies (and the backdrop) now, and the most they ever held.
     int64_t cacheBytes() const;
     int64_t peakCacheBytes() const;
-    // Decoded pictures no frame has drawn for `idleMs` are let go of, the longest unused
-    // first, while all of them together hold more than `bytes` (the ones on screen are kept
-    // whatever they hold); drawn again, a picture is decoded again.
+    // While the decoded pictures together hold more than `bytes`, pictures not drawn are let
+    // go of, the longest unused first: before a frame's new pictures are decoded every one
+    // that frame does not show, else those no frame has drawn for `idleMs`. The ones on
+    // screen are kept whatever they hold; drawn again, a picture is decoded again.
     void SetPictureBudget(int64_t bytes, uint64_t idleMs) {
         pictureBudget_ = bytes;
         pictureIdleMs_ = idleMs;
@@ -185,7 +186,7 @@ private:
     TextureSlot* SlotOf(Sprite& sprite);
     const TextureUse* UseOf(const Sprite& sprite) const;
     const TextureUse* UseOf(const TextureSlot& slot) const;
-    void ReleaseIdlePictures();
+    void ReleaseIdlePictures(uint64_t idleMs);
     SDL_Texture* AddTexture(const Sprite& sprite, TextureSlot& slot, SDL_Surface* surface,
                             bool surfaceOpaque, const std::string& error, bool& opaque);
     SDL_FPoint ToScreen(const Affine& m, float x, float y) const;
@@ -208,8 +209,9 @@ private:
     int64_t mostPrescaled_ = int64_t{1} << 22;
     int64_t cacheBudget_ = int64_t{12} << 20;
     // Screens come and go (the loading screen, home, the ads, the panels): what they showed
-    // need not stay decoded beside what is on screen now. A picture unused for two seconds
-    // and shown again costs one decoding on the frame that shows it.
+    // need not stay decoded beside what is on screen now, least of all while the next
+    // screen's pictures are decoded. A picture let go of and shown again costs one decoding
+    // on the frame that shows it.
     int64_t pictureBudget_ = int64_t{8} << 20;
     uint64_t pictureIdleMs_ = 2000;
     compose::Scratch scratch_;

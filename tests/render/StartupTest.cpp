@@ -292,6 +292,28 @@ TEST_F(FirstFrame, PicturesLetGoOfAreDrawnAlikeWhenShownAgain) {
     EXPECT_EQ(frame(), before);
 }
 
+// A screen that replaces another: what the new one does not show goes before its pictures
+// are decoded, though it was on screen a frame ago; without new pictures, it waits.
+TEST_F(FirstFrame, ANewScreensPicturesTakeTheRoomOfTheOnesItHides) {
+    eng::Node* old = AddImage("Old", {-100, 0}, {202, 202}, {1, 1, 1, 1}, "UI/Crop/2");
+    eng::Node* next = AddImage("New", {100, 0}, {202, 202}, {1, 1, 1, 1}, "UI/Crop/4");
+    next->SetActive(false);
+    eng::sdl::SoftwareRenderer r(640, 1136);
+    r.drawer()->SetPictureBudget(0, 60000);
+    r.Draw(scene());
+    ASSERT_EQ(r.drawer()->textureCount(), 1u);
+    old->SetActive(false);
+    r.Draw(scene());
+    EXPECT_EQ(r.drawer()->textureCount(), 1u) << "no new picture: kept for a while";
+    old->SetActive(true);
+    r.Draw(scene());
+    old->SetActive(false);
+    next->SetActive(true);
+    r.Draw(scene());
+    EXPECT_EQ(r.drawer()->textureCount(), 1u) << "only the new screen's picture";
+    EXPECT_EQ(r.drawer()->pictureBytes(), 202 * 202 * 4);
+}
+
 // --- the font note ------------------------------------------------------------------------
 
 // A software renderer of our own, for text caches made by the test.
