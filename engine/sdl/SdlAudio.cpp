@@ -47,7 +47,7 @@ bool SdlAudio::Open() {
     want.userdata = this;
     // No changes allowed: SDL converts to whatever the hardware takes, so the clips are
     // converted once, to this format.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &deviceFormat_, 0);
     if (device_ == 0) {
         log::Warn(std::string("no sound device, playing silently: ") + SDL_GetError());
         return false;
@@ -63,13 +63,13 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::Mix(void* self, Uint8* stream, int length) {
     auto& audio = *static_cast<SdlAudio*>(self);
-    std::memset(stream, audio.spec_.silence, static_cast<size_t>(length));
+    std::memset(stream, audio.deviceFormat_.silence, static_cast<size_t>(length));
     for (Channel& c : audio.channels_) {
         if (!c.clip) continue;
         const size_t left = c.clip->samples.size() - c.position;
         const size_t n = std::min(left, static_cast<size_t>(length));
         // Adds with clipping, as every mixer on SDL does.
-        SDL_MixAudioFormat(stream, c.clip->samples.data() + c.position, audio.spec_.format,
+        SDL_MixAudioFormat(stream, c.clip->samples.data() + c.position, audio.deviceFormat_.format,
                            static_cast<Uint32>(n), c.volume);
         c.position += n;
         if (c.position >= c.clip->samples.size()) c.clip.reset();
@@ -81,17 +81,18 @@ std::shared_ptr<const SdlAudio::Clip> SdlAudio::Load(const std::string& clip) {
     std::shared_ptr<Clip> made;
     Engine* engine = Engine::CurrentOrNull();
     const auto file = engine ? engine->resources().Resolve(clip, {".wav"}) : std::nullopt;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* data = nullptr;
     Uint32 bytes = 0;
     if (!file) {
         log::Warn("sound " + clip + " not found");
-    } else if (!SDL_LoadWAV(file->string().c_str(), &spec, &data, &bytes)) {
+    } else if (!SDL_LoadWAV(file->string().c_str(), &wavFormat, &data, &bytes)) {
         log::Warn("cannot load sound " + file->string() + ": " + SDL_GetError());
     } else {
         SDL_AudioCVT cvt;
-        const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq,
-                                            spec_.format, spec_.channels, spec_.freq);
+        const int built =
+            SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq,
+                              deviceFormat_.format, deviceFormat_.channels, deviceFormat_.freq);
         if (built < 0) {
             log::Warn("cannot convert sound " + file->string() + ": " + SDL_GetError());
         } else {
@@ -105,8 +106,9 @@ std::shared_ptr<const SdlAudio::Clip> SdlAudio::Load(const std::string& clip) {
                 made.reset();
             } else {
                 // Whole sample frames only, so a channel never ends half-way into one.
-                const size_t frame = static_cast<size_t>(SDL_AUDIO_BITSIZE(spec_.format) / 8) *
-                                     std::max<size_t>(spec_.channels, 1);
+                const size_t frame =
+                    static_cast<size_t>(SDL_AUDIO_BITSIZE(deviceFormat_.format) / 8) *
+                    std::max<size_t>(deviceFormat_.channels, 1);
                 const size_t length = built > 0 ? static_cast<size_t>(cvt.len_cvt) : bytes;
                 made->samples.resize(length - length % frame);
                 made->samples.shrink_to_fit();

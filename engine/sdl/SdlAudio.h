@@ -59,7 +59,7 @@ private:
     bool tried_ = false;
     bool subsystem_ = false;
     SDL_AudioDeviceID device_ = 0;
-    SDL_AudioSpec spec_{};
+    SDL_AudioSpec deviceFormat_{};
     uint64_t plays_ = 0;
     // The device's thread reads the channels: changed only with the device locked.
     Channel channels_[kChannels];

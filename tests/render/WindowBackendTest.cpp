@@ -309,19 +309,19 @@ TEST_F(Window, ACueIsMixedIntoTheDeviceAtItsVolume) {
         unsetenv("SDL_AUDIODRIVER");
     if (full < 0) GTEST_SKIP() << "no disk audio driver";
 
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* wav = nullptr;
     Uint32 wavBytes = 0;
-    ASSERT_TRUE(
-        SDL_LoadWAV((render_test::AssetDir() / "Audio/hit.wav").c_str(), &spec, &wav, &wavBytes));
-    ASSERT_EQ(spec.format, AUDIO_S16LSB);
+    ASSERT_TRUE(SDL_LoadWAV((render_test::AssetDir() / "Audio/hit.wav").c_str(), &wavFormat, &wav,
+                            &wavBytes));
+    ASSERT_EQ(wavFormat.format, AUDIO_S16LSB);
     int wavMost = 0;
     for (Uint32 i = 0; i + 1 < wavBytes; i += 2) {
         int16_t v;
         std::memcpy(&v, wav + i, 2);
         wavMost = std::max(wavMost, std::abs(int{v}));
     }
-    const size_t wavFrames = wavBytes / 2 / spec.channels;
+    const size_t wavFrames = wavBytes / 2 / wavFormat.channels;
     SDL_FreeWAV(wav);
     EXPECT_GT(wavMost, 1000);
     // Full volume adds the cue's own samples (to within SDL's conversion to stereo, which
