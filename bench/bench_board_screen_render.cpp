@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/HeadlessGameEngine.h"
 #include "board/GamePlayManager.h"
 #include "board/Next.h"
 #include "engine/Engine.h"
-#include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SoftwareRenderer.h"
 #include "flow/GameManager.h"
 #include "flow/GameScene.h"
@@ -21,18 +21,8 @@
 
 namespace {
 
-struct Game {
-    std::unique_ptr<eng::Engine> engine;
-    eng::HeadlessBackend* backend = nullptr;
-
+struct Game : bench_support::HeadlessGameEngine {
     Game() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        eng::EngineConfig config;
-        config.seed = 3;
-        auto b = std::make_unique<eng::HeadlessBackend>();
-        backend = b.get();
-        engine = std::make_unique<eng::Engine>(std::move(b), std::move(config));
         // Real play: the local ad network off (its open ad would come over the board and
         // take the shots) and no milestone panel stopping the game.
         engine->prefs().SetInt("ADNETWORK", 0);

@@ -13,10 +13,10 @@
 #include <fstream>
 #include <memory>
 
+#include "bench/HeadlessGameEngine.h"
 #include "board/GamePlayManager.h"
 #include "board/Next.h"
 #include "engine/Engine.h"
-#include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SoftwareRenderer.h"
 #include "flow/GameManager.h"
 #include "flow/GameScene.h"
@@ -34,20 +34,15 @@ fs::path NoEffectsData() {
     return dir;
 }
 
-struct Chain {
-    std::unique_ptr<eng::Engine> engine;
-    eng::HeadlessBackend* backend = nullptr;
+// The effects' layout emptied for the chain without effects.
+eng::EngineConfig Config(bool effects) {
+    eng::EngineConfig config;
+    if (!effects) config.resourceRoots = {NoEffectsData(), PLINKORO_DATA_DIR, PLINKORO_ASSET_DIR};
+    return config;
+}
 
-    explicit Chain(bool effects) {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        eng::EngineConfig config;
-        config.seed = 3;
-        if (!effects)
-            config.resourceRoots = {NoEffectsData(), PLINKORO_DATA_DIR, PLINKORO_ASSET_DIR};
-        auto b = std::make_unique<eng::HeadlessBackend>();
-        backend = b.get();
-        engine = std::make_unique<eng::Engine>(std::move(b), std::move(config));
+struct Chain : bench_support::HeadlessGameEngine {
+    explicit Chain(bool effects) : HeadlessGameEngine(Config(effects)) {
         // The local ad network off: its open ad would come over the board and take the
         // shots, and the frames measured would be an ad's.
         engine->prefs().SetInt("ADNETWORK", 0);

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/HeadlessGameEngine.h"
 #include "engine/Engine.h"
-#include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SoftwareRenderer.h"
 #include "flow/GameManager.h"
 #include "flow/GameScene.h"
@@ -18,18 +18,8 @@
 
 namespace {
 
-struct List {
-    std::unique_ptr<eng::Engine> engine;
-    eng::HeadlessBackend* backend = nullptr;
-
+struct List : bench_support::HeadlessGameEngine {
     List() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        eng::EngineConfig config;
-        config.seed = 3;
-        auto b = std::make_unique<eng::HeadlessBackend>();
-        backend = b.get();
-        engine = std::make_unique<eng::Engine>(std::move(b), std::move(config));
         const GameScene::Handles h = GameScene::Create(*engine);
         // A player on level 26 of 30 playable ones: the list opens on its second page.
         engine->prefs().SetInt("COURSE", 1);
