@@ -33,24 +33,3 @@ void LocalizationImage::Refresh() {
     image->SetEnabled(sp != nullptr);
     image->SetSprite(std::move(sp));
 }
-
-void LocalizationImage::OnShown() {
-    if (m_Listening == 0)
-        m_Listening = Localization::instance()->SubscribeChangeLanguage([this] { Refresh(); });
-    Refresh();
-}
-
-void LocalizationImage::OnHidden() {
-    Unsubscribe();
-}
-
-void LocalizationImage::OnDestroy() {
-    Unsubscribe();
-}
-
-void LocalizationImage::Unsubscribe() {
-    if (m_Listening == 0) return;
-    if (Localization::HasInstance())
-        Localization::instance()->UnsubscribeChangeLanguage(m_Listening);
-    m_Listening = 0;
-}

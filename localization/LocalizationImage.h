@@ -10,24 +10,14 @@
 // new skin's folder.
 #include <string>
 
-#include "engine/Component.h"
-#include "localization/Localization.h"
+#include "localization/LanguageListener.h"
 
-class LocalizationImage : public eng::Component {
+class LocalizationImage : public LanguageListener {
 public:
     std::string path;
     std::string spriteName;
 
     // The picture's resource path in the current language.
     std::string PicturePath() const;
-    void Refresh();
-
-    void OnShown() override;
-    void OnHidden() override;
-    void OnDestroy() override;
-    bool subscribed() const { return m_Listening != 0; }
-
-private:
-    void Unsubscribe();
-    Localization::ListenerId m_Listening = 0;
+    void Refresh() override;
 };

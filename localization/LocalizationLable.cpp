@@ -28,25 +28,3 @@ void LocalizationLable::Refresh() {
     text->SetText(WithLineBreaks(Localization::instance()->GetLable(key, value, sheetIndex)));
     if (isFontModefy && !Localization::DeviceIsChinese()) text->SetFontSize(EnFontSize);
 }
-
-void LocalizationLable::OnShown() {
-    if (m_Listening == 0)
-        m_Listening = Localization::instance()->SubscribeChangeLanguage([this] { Refresh(); });
-    Refresh();
-}
-
-void LocalizationLable::OnHidden() {
-    Unsubscribe();
-}
-
-void LocalizationLable::OnDestroy() {
-    Unsubscribe();
-}
-
-void LocalizationLable::Unsubscribe() {
-    if (m_Listening == 0) return;
-    // The service lives for the whole run; at the very end it may be gone before the scene.
-    if (Localization::HasInstance())
-        Localization::instance()->UnsubscribeChangeLanguage(m_Listening);
-    m_Listening = 0;
-}

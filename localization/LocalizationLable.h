@@ -10,10 +10,9 @@
 // Code that changes `value` calls Refresh.
 #include <string>
 
-#include "engine/Component.h"
-#include "localization/Localization.h"
+#include "localization/LanguageListener.h"
 
-class LocalizationLable : public eng::Component {
+class LocalizationLable : public LanguageListener {
 public:
     std::string key;
     // Argument for {0} in the text.
@@ -24,14 +23,5 @@ public:
     int EnFontSize = 57;
 
     // Puts the text (and font size) on the node's UI text; nothing without one.
-    void Refresh();
-
-    void OnShown() override;
-    void OnHidden() override;
-    void OnDestroy() override;
-    bool subscribed() const { return m_Listening != 0; }
-
-private:
-    void Unsubscribe();
-    Localization::ListenerId m_Listening = 0;
+    void Refresh() override;
 };
