@@ -25,6 +25,8 @@ struct List : bench_support::HeadlessGameEngine {
         engine->prefs().SetInt("COURSE", 1);
         engine->prefs().SetInt("GAMELEVEL", 26);
         engine->prefs().SetInt("C_HARDUNLOCK", 30);
+        // Without the ad network: the open ad would lie over the list and take the drags.
+        engine->prefs().SetInt("ADNETWORK", 0);
         GameScene::StartUp(*engine, h);
         for (int i = 0; i < 300 && !GameManager::Instance()->m_Resume; ++i) engine->Step();
         GameUIManager::Instance()->OnClickOpenLevelSelect();
