@@ -17,9 +17,13 @@ namespace {
 constexpr png_uint_32 kArgb8888 =
     SDL_BYTEORDER == SDL_LIL_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
 
+bool SizeInRange(const png_image& image) {
+    return image.width > 0 && image.height > 0 && image.width <= 16384 && image.height <= 16384;
+}
+
 // After png_image_begin_read_*: the pixels into a new surface.
 SDL_Surface* FinishRead(png_image& image, std::string& error) {
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    if (!SizeInRange(image)) {
         png_image_free(&image);
         error = "picture size out of range";
         return nullptr;
@@ -42,6 +46,23 @@ SDL_Surface* FinishRead(png_image& image, std::string& error) {
     return s;
 }
 
+// After png_image_begin_read_*: the pixels into the caller's w x h rows.
+PngRead FinishReadInto(png_image& image, void* pixels, int pitch, int w, int h,
+                       std::string& error) {
+    if (!SizeInRange(image) || image.width != static_cast<png_uint_32>(w) ||
+        image.height != static_cast<png_uint_32>(h)) {
+        png_image_free(&image);
+        error = "picture of another size";
+        return PngRead::OtherSize;
+    }
+    image.format = kArgb8888;
+    if (!png_image_finish_read(&image, nullptr, pixels, pitch, nullptr)) {
+        error = image.message;
+        return PngRead::Failed;
+    }
+    return PngRead::Done;
+}
+
 }  // namespace
 
 SDL_Surface* ReadPng(const std::filesystem::path& file, std::string& error) {
@@ -62,6 +83,28 @@ SDL_Surface* ReadPng(const void* bytes, size_t size, std::string& error) {
         return nullptr;
     }
     return FinishRead(image, error);
+}
+
+PngRead ReadPngInto(const std::filesystem::path& file, void* pixels, int pitch, int w, int h,
+                    std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) {
+        error = image.message;
+        return PngRead::Failed;
+    }
+    return FinishReadInto(image, pixels, pitch, w, h, error);
+}
+
+PngRead ReadPngInto(const void* bytes, size_t size, void* pixels, int pitch, int w, int h,
+                    std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!bytes || !png_image_begin_read_from_memory(&image, bytes, size)) {
+        error = bytes ? image.message : "no bytes";
+        return PngRead::Failed;
+    }
+    return FinishReadInto(image, pixels, pitch, w, h, error);
 }
 
 bool WritePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {

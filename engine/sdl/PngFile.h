@@ -18,6 +18,14 @@ namespace eng::sdl {
 // A new ARGB8888 surface (the caller frees it), or null with `error` saying why.
 SDL_Surface* ReadPng(const std::filesystem::path& file, std::string& error);
 SDL_Surface* ReadPng(const void* bytes, size_t size, std::string& error);
+// The same pixels decoded straight into the caller's rows (`pitch` bytes apart), so a
+// picture never exists twice, decoded and as a texture: done only when the picture is
+// exactly w x h (OtherSize, with nothing written, otherwise).
+enum class PngRead { Done, OtherSize, Failed };
+PngRead ReadPngInto(const std::filesystem::path& file, void* pixels, int pitch, int w, int h,
+                    std::string& error);
+PngRead ReadPngInto(const void* bytes, size_t size, void* pixels, int pitch, int w, int h,
+                    std::string& error);
 
 // Writes an RGB24 or 32-bit surface (with its alpha); false with `error` saying why.
 bool WritePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error);

@@ -92,37 +92,113 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
 
-bool IsOpaque(SDL_Surface* s) {
-    // ARGB8888: alpha is the top byte of every pixel.
-    SDL_LockSurface(s);
-    bool opaque = true;
-    for (int y = 0; y < s->h && opaque; ++y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w && opaque; ++x) opaque = (row[x] >> 24) == 0xff;
-    }
-    SDL_UnlockSurface(s);
-    return opaque;
-}
-
 // A sprite's picture, read on whichever thread calls this. It comes in the renderer's own
 // pixel order, so blits need no conversion (the software renderer would otherwise convert
 // every pixel of every picture every frame).
 struct DecodedPicture {
-    SDL_Surface* surface = nullptr;  // null: unreadable (error says why)
+    SDL_Surface* surface = nullptr;  // null: unreadable (error says why), or in `texture`
+    // With the software renderer the picture is decoded straight into the pixels of its
+    // texture, made (and locked) on the main thread beforehand: a picture decoded beside
+    // its texture would hold its memory twice while a screen's pictures come in.
+    SDL_Texture* texture = nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool filled = false;  // `texture` holds the picture, premultiplied
     bool opaque = false;
     std::string error;
 };
 
-DecodedPicture Decode(const Sprite& sprite, EarlyPictures* early) {
-    DecodedPicture d;
+bool IsOpaque(const uint32_t* pixels, int pitch, int w, int h) {
+    // ARGB8888: alpha is the top byte of every pixel.
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < w; ++x)
+            if ((row[x] >> 24) != 0xff) return false;
+    }
+    return true;
+}
+
+// Rows of a decoded surface into the texture's, premultiplied as MakeTexture has them.
+bool CopyInto(SDL_Surface* s, DecodedPicture& d, int w, int h) {
+    if (s->w != w || s->h != h || s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_LockSurface(s);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<uint8_t*>(d.pixels) + static_cast<ptrdiff_t>(y) * d.pitch,
+                    static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch,
+                    static_cast<size_t>(w) * 4);
+    SDL_UnlockSurface(s);
+    return true;
+}
+
+void Decode(const Sprite& sprite, EarlyPictures* early, DecodedPicture& d) {
+    const bool ahead = !sprite.inBundle() && early;
+    if (d.texture) {
+        // Into the texture; anything unexpected (another size) takes the way through a
+        // surface below.
+        const int w = sprite.width(), h = sprite.height();
+        if (SDL_Surface* s = ahead ? early->Take(sprite.file()) : nullptr) {
+            d.filled = CopyInto(s, d, w, h);
+            if (d.filled)
+                SDL_FreeSurface(s);
+            else
+                d.surface = s;
+        } else {
+            PngRead r;
+            if (const Sprite::Bytes& png = sprite.bytes())
+                r = ReadPngInto(png->data(), png->size(), d.pixels, d.pitch, w, h, d.error);
+            else
+                r = ReadPngInto(sprite.file(), d.pixels, d.pitch, w, h, d.error);
+            d.filled = r == PngRead::Done;
+            if (r == PngRead::Failed) return;
+        }
+        if (d.filled) {
+            auto* px = static_cast<uint32_t*>(d.pixels);
+            const int pitch = d.pitch / 4;
+            d.opaque = IsOpaque(px, pitch, w, h);
+            if (!d.opaque)
+                for (int y = 0; y < h; ++y)
+                    compose::Premultiply(px + static_cast<ptrdiff_t>(y) * pitch,
+                                         static_cast<size_t>(w));
+            return;
+        }
+        if (d.surface) {
+            d.opaque = IsOpaque(static_cast<const uint32_t*>(d.surface->pixels),
+                                d.surface->pitch / 4, d.surface->w, d.surface->h);
+            return;
+        }
+        d.error.clear();
+    }
     // Pictures from a resource bundle have no file: they are decoded from their PNG bytes.
     if (const Sprite::Bytes& png = sprite.bytes())
         d.surface = ReadPng(png->data(), png->size(), d.error);
     else if (!(early && (d.surface = early->Take(sprite.file()))))
         d.surface = ReadPng(sprite.file(), d.error);
-    if (d.surface) d.opaque = IsOpaque(d.surface);
-    return d;
+    if (d.surface)
+        d.opaque = IsOpaque(static_cast<const uint32_t*>(d.surface->pixels), d.surface->pitch / 4,
+                            d.surface->w, d.surface->h);
+}
+
+// Main thread, before Decode: a texture of the software renderer to decode into (none for
+// other renderers, which copy a surface into their own memory anyway).
+void MakeTarget(SDL_Renderer* renderer, bool software, const Sprite& sprite, DecodedPicture& d) {
+    if (!software || sprite.width() <= 0 || sprite.height() <= 0) return;
+    d.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  sprite.width(), sprite.height());
+    if (d.texture && SDL_LockTexture(d.texture, nullptr, &d.pixels, &d.pitch) != 0) {
+        SDL_DestroyTexture(d.texture);
+        d.texture = nullptr;
+    }
+}
+
+// Main thread, after Decode: the texture when the picture went straight into it.
+SDL_Texture* Settle(DecodedPicture& d) {
+    if (!d.texture) return nullptr;
+    SDL_UnlockTexture(d.texture);
+    if (!d.filled) {
+        SDL_DestroyTexture(d.texture);
+        d.texture = nullptr;
+    }
+    return d.texture;
 }
 
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
@@ -233,15 +309,18 @@ SDL_Texture* SceneDrawer::TextureFor(Sprite& sprite, bool& opaque) {
     }
     TextureSlot* slot = SlotOf(sprite);
     if (!slot) return nullptr;
-    DecodedPicture d = Decode(sprite, early_);
-    return AddTexture(sprite, *slot, d.surface, d.opaque, d.error, opaque);
+    DecodedPicture d;
+    MakeTarget(renderer_, software_, sprite, d);
+    Decode(sprite, early_, d);
+    return AddTexture(sprite, *slot, Settle(d), d.surface, d.opaque, d.error, opaque);
 }
 
-SDL_Texture* SceneDrawer::AddTexture(const Sprite& sprite, TextureSlot& slot, SDL_Surface* surface,
-                                     bool surfaceOpaque, const std::string& error, bool& opaque) {
-    SDL_Texture* tex = nullptr;
+SDL_Texture* SceneDrawer::AddTexture(const Sprite& sprite, TextureSlot& slot, SDL_Texture* made,
+                                     SDL_Surface* surface, bool surfaceOpaque,
+                                     const std::string& error, bool& opaque) {
+    SDL_Texture* tex = made;
     std::string why = error;
-    if (surface) {
+    if (!tex && surface) {
         // The compositor reads the pixels itself, premultiplied.
         tex = software_ ? compose::MakeTexture(renderer_, surface)
                         : SDL_CreateTextureFromSurface(renderer_, surface);
@@ -338,10 +417,12 @@ void SceneDrawer::LoadNewPictures(Node& root) {
         return int64_t{a->width()} * a->height() > int64_t{b->width()} * b->height();
     });
     std::vector<DecodedPicture> decoded(newPictures_.size());
+    for (size_t i = 0; i < newPictures_.size(); ++i)
+        MakeTarget(renderer_, software_, *newPictures_[i], decoded[i]);
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i; (i = next.fetch_add(1)) < newPictures_.size();)
-            decoded[i] = Decode(*newPictures_[i], early_);
+            Decode(*newPictures_[i], early_, decoded[i]);
     };
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t helpers = std::min({newPictures_.size(), cores, kMaxDecodeThreads}) - 1;
@@ -360,10 +441,13 @@ void SceneDrawer::LoadNewPictures(Node& root) {
         Sprite& sprite = *newPictures_[i];
         DecodedPicture& d = decoded[i];
         bool opaque = false;
-        if (TextureSlot* slot = SlotOf(sprite))
-            AddTexture(sprite, *slot, d.surface, d.opaque, d.error, opaque);
-        else if (d.surface)
-            SDL_FreeSurface(d.surface);
+        SDL_Texture* made = Settle(d);
+        if (TextureSlot* slot = SlotOf(sprite)) {
+            AddTexture(sprite, *slot, made, d.surface, d.opaque, d.error, opaque);
+        } else {
+            if (made) SDL_DestroyTexture(made);
+            if (d.surface) SDL_FreeSurface(d.surface);
+        }
     }
     newPictures_.clear();
 }

@@ -187,8 +187,11 @@ private:
     const TextureUse* UseOf(const Sprite& sprite) const;
     const TextureUse* UseOf(const TextureSlot& slot) const;
     void ReleaseIdlePictures(uint64_t idleMs);
-    SDL_Texture* AddTexture(const Sprite& sprite, TextureSlot& slot, SDL_Surface* surface,
-                            bool surfaceOpaque, const std::string& error, bool& opaque);
+    // `made`: a texture the picture was decoded into, else one is made of `surface` (freed
+    // here either way).
+    SDL_Texture* AddTexture(const Sprite& sprite, TextureSlot& slot, SDL_Texture* made,
+                            SDL_Surface* surface, bool surfaceOpaque, const std::string& error,
+                            bool& opaque);
     SDL_FPoint ToScreen(const Affine& m, float x, float y) const;
     void PushClip(const Affine& m, const Rect& r);
     void PopClip();

@@ -3,9 +3,11 @@
 // start, sound and rumble opened after the first frame, and the environment left as found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/sdl/FontLocator.h"
 #include "engine/sdl/PngFile.h"
 #include "engine/sdl/SceneDrawer.h"
@@ -105,6 +107,54 @@ TEST(PngFile, UnreadablePicturesAreErrorsNotCrashes) {
     std::string error;
     EXPECT_EQ(eng::sdl::ReadPng(fs::path("/nonexistent/x.png"), error), nullptr);
     EXPECT_FALSE(error.empty());
+}
+
+TEST(PngFile, PicturesReadIntoGivenRowsAreTheSameAndOnlyAtTheirOwnSize) {
+    const fs::path file = render_test::AssetDir() / "UI/Crop/Toast.png";
+    const std::string bytes = ReadAll(file);
+    std::string error;
+    SDL_Surface* want = eng::sdl::ReadPng(file, error);
+    ASSERT_NE(want, nullptr) << error;
+    const int w = want->w, h = want->h;
+    const std::string broken = bytes.substr(0, bytes.size() / 2);
+    struct Case {
+        const char* what;
+        const std::string* bytes;  // null: the file
+        int w, h, pitch;           // pitch in pixels
+        eng::sdl::PngRead result;
+    };
+    const Case cases[] = {
+        {"the file", nullptr, w, h, w, eng::sdl::PngRead::Done},
+        {"its bytes, rows with room after them", &bytes, w, h, w + 3, eng::sdl::PngRead::Done},
+        {"another width", &bytes, w - 1, h, w, eng::sdl::PngRead::OtherSize},
+        {"another height", nullptr, w, h + 1, w, eng::sdl::PngRead::OtherSize},
+        {"cut short", &broken, w, h, w, eng::sdl::PngRead::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t kUntouched = 0x12345678;
+        std::vector<uint32_t> rows(static_cast<size_t>(c.pitch) * (c.h + 1), kUntouched);
+        error.clear();
+        const eng::sdl::PngRead r =
+            c.bytes ? eng::sdl::ReadPngInto(c.bytes->data(), c.bytes->size(), rows.data(),
+                                            c.pitch * 4, c.w, c.h, error)
+                    : eng::sdl::ReadPngInto(file, rows.data(), c.pitch * 4, c.w, c.h, error);
+        EXPECT_EQ(r, c.result);
+        EXPECT_EQ(error.empty(), r == eng::sdl::PngRead::Done);
+        if (r == eng::sdl::PngRead::OtherSize) {
+            EXPECT_TRUE(
+                std::all_of(rows.begin(), rows.end(), [&](uint32_t p) { return p == kUntouched; }));
+        }
+        if (r != eng::sdl::PngRead::Done) continue;
+        std::vector<uint32_t> got;
+        for (int y = 0; y < h; ++y) {
+            got.insert(got.end(), rows.begin() + y * c.pitch, rows.begin() + y * c.pitch + w);
+            EXPECT_EQ(rows[static_cast<size_t>(y) * c.pitch + w - 1 + (c.pitch > w)],
+                      c.pitch > w ? kUntouched : got.back());
+        }
+        EXPECT_TRUE(got == Pixels(want));
+    }
+    SDL_FreeSurface(want);
 }
 
 TEST(PngFile, WrittenPicturesReadBackTheSame) {
@@ -219,6 +269,45 @@ TEST_F(FirstFrame, ManyNewPicturesAreDecodedTogetherAndAllDrawn) {
                  want, 1));
     }
     EXPECT_TRUE(Near(ToRgba(r.PixelAt(320 + 240, 568 + 400)), {0, 0, 255, 255}, 1));
+}
+
+TEST_F(FirstFrame, PicturesDecodedIntoTheirTexturesLookAsThroughASurface) {
+    // A sprite that states another size than its file's is decoded the old way, through a
+    // surface copied into the texture: both ways must lay the very same pixels, for opaque
+    // and see-through pictures, several new in a frame or one alone.
+    struct Case {
+        const char* what;
+        std::vector<const char*> names;
+    };
+    const Case cases[] = {
+        {"several at once", {"Background", "2", "64", "2048", "Pause", "Toast"}},
+        {"one alone", {"32"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> frames[2];
+        for (int misstated = 0; misstated < 2; ++misstated) {
+            eng::Node* holder = scene().CreateNode("Holder");
+            for (size_t i = 0; i < c.names.size(); ++i) {
+                const fs::path file =
+                    render_test::AssetDir() / "UI/Crop" / (std::string(c.names[i]) + ".png");
+                int w = 0, h = 0;
+                ASSERT_TRUE(eng::ReadPngSize(file, w, h));
+                const eng::Vec2 size =
+                    i == 0 && c.names.size() > 1 ? eng::Vec2{640, 1136} : eng::Vec2{150, 120};
+                eng::Node* n = AddImage(c.names[i], {-150.0f + 60 * i, 200.0f - 90 * i}, size,
+                                        {1, 1, 1, 1}, {}, holder);
+                n->GetComponent<eng::Image>()->SetSprite(
+                    std::make_shared<eng::Sprite>(c.names[i], file, w + misstated, h));
+            }
+            eng::sdl::SoftwareRenderer r(1080, 1920);
+            r.Draw(scene());
+            frames[misstated] = Pixels(r.surface());
+            holder->SetActive(false);
+        }
+        ASSERT_FALSE(frames[0].empty());
+        EXPECT_TRUE(frames[0] == frames[1]);
+    }
 }
 
 TEST_F(FirstFrame, HiddenPicturesWaitUntilTheyAreShown) {
