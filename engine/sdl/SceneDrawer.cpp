@@ -754,10 +754,6 @@ bool SceneDrawer::DrawChanges(Scene& scene, int outWidth, int outHeight, bool ke
         areas.assign(1, SDL_Rect{0, 0, outWidth, outHeight});
     } else {
         for (const SDL_Rect& r : areas) Replay(&r);
-        // Drawn in parts: what moved over the backdrop has come to rest, and the frames to
-        // come lay only what changes. Its room (as much as the window's) goes back to the
-        // prepared copies it had taken.
-        DropBackdrop();
     }
     Finish();
     return true;

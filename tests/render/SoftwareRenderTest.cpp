@@ -1,8 +1,6 @@
 // The offscreen software renderer draws scenes exactly where and how the window would.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "engine/OpacityGroup.h"
 #include "engine/ParticleEffect.h"
 #include "engine/ScrollView.h"
@@ -327,48 +325,6 @@ TEST_F(SoftwareRender, LaterFramesLookLikeTheFirst) {
 }  // namespace
 
 namespace {
-
-TEST_F(SoftwareRender, TheBackdropLastsOnlyWhileFramesAreDrawnWhole) {
-    // A dimming layer fading over a board keeps what lies under it as a backdrop; once the
-    // top comes to rest and a frame is drawn in parts, the backdrop's room is given back,
-    // and the next fade makes it again: every frame as if drawn whole.
-    AddImage("Background", {0, 0}, {640, 1136}, {1, 1, 1, 1}, "UI/DAY/Background");
-    for (int i = 0; i < 5; ++i)
-        AddImage("Brick", {-210.0f + 105 * i, 100}, {101, 101}, {1, 1, 1, 1}, "UI/Crystal/2048");
-    eng::Node* dim = AddImage("Dim", {0, 0}, {640, 1136}, {0, 0, 0, 0.1f});
-    eng::Node* top = AddImage("Top", {0, -300}, {101, 101}, {1, 1, 1, 1}, "UI/NIGHT/64");
-    eng::sdl::SoftwareRenderer partial(1080, 1920), whole(1080, 1920);
-    whole.drawer()->UseBackdrop(false);
-    const auto same = [&] {
-        whole.Draw(scene());
-        const SDL_Surface* a = partial.surface();
-        const SDL_Surface* b = whole.surface();
-        for (int y = 0; y < 1920; ++y)
-            if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
-                            static_cast<const uint8_t*>(b->pixels) + y * b->pitch, 1080 * 4) != 0)
-                return false;
-        return true;
-    };
-    const auto wholeFrame = [&] {
-        return partial.areas().size() == 1 && partial.areas()[0].w == 1080 &&
-               partial.areas()[0].h == 1920;
-    };
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        for (int frame = 0; frame < 5; ++frame) {
-            dim->GetComponent<eng::Image>()->SetColor({0, 0, 0, 0.1f + 0.1f * frame});
-            ASSERT_TRUE(partial.DrawChanges(scene()));
-            EXPECT_TRUE(wholeFrame());
-            EXPECT_TRUE(same()) << "fading, frame " << frame;
-        }
-        EXPECT_TRUE(partial.drawer()->hasBackdrop());
-        top->SetLocalPosition({10.0f + 10 * round, -300, 0});
-        ASSERT_TRUE(partial.DrawChanges(scene()));
-        EXPECT_FALSE(wholeFrame());
-        EXPECT_FALSE(partial.drawer()->hasBackdrop());
-        EXPECT_TRUE(same()) << "at rest";
-    }
-}
 
 TEST_F(SoftwareRender, AnOutputOfAnotherPixelFormatIsDrawnThroughAConversion) {
     Background({0, 0, 1, 1});
