@@ -2,7 +2,10 @@
 // 35 numbered bricks, a dozen texts and a few score popups, redrawn every iteration; and the
 // same board with a panel fading in over it, which is what every frame of a panel's
 // transition draws (the whole frame, the panel at a new opacity each time).
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <memory>
@@ -171,6 +174,32 @@ void BM_BoardFrame640(benchmark::State& s) {
 void BM_BoardFrame1080CountingScore(benchmark::State& s) {
     DrawBoard(s, 1080, 1920, true);
 }
+
+// A classic board sinks toward the fail line a little at a time while it is played: the
+// frame that moves it changes every brick, well over half of the output, and is drawn (and
+// would be sent) in its part only, as the window does.
+void BM_BoardSinking1080(benchmark::State& state) {
+    Board b;
+    eng::sdl::SoftwareRenderer r(1080, 1920);
+    if (!r.ok()) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    eng::Node* board = b.engine->scene().Find("Board");
+    r.Draw(b.engine->scene());
+    int n = 0;
+    int64_t changed = 0;
+    for (auto _ : state) {
+        board->SetLocalPosition({0, 60.0f - static_cast<float>(n++ % 20), 0});
+        r.DrawChanges(b.engine->scene());
+        for (const SDL_Rect& a : r.areas()) changed += int64_t{a.w} * a.h;
+    }
+    state.counters["changed"] = static_cast<double>(changed) /
+                                static_cast<double>(std::max<int64_t>(1, state.iterations())) /
+                                (1080.0 * 1920.0);
+    state.SetLabel("1080x1920");
+}
+BENCHMARK(BM_BoardSinking1080)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_BoardFrame1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardFrame640)->Unit(benchmark::kMillisecond);

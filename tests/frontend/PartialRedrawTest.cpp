@@ -59,7 +59,13 @@ protected:
     // One frame of the game, drawn both ways; the first pixel that differs, if any.
     ::testing::AssertionResult StepAndCompare() {
         Frames(1);
-        if (partial_->DrawChanges(engine().scene())) ++drawn_;
+        if (partial_->DrawChanges(engine().scene())) {
+            ++drawn_;
+            int64_t changed = 0;
+            for (const SDL_Rect& r : partial_->areas()) changed += int64_t{r.w} * r.h;
+            if (changed < int64_t{width_} * height_ && changed * 2 > int64_t{width_} * height_)
+                ++mostlyChanged_;
+        }
         whole_->Draw(engine().scene());
         SDL_Surface* a = partial_->surface();
         SDL_Surface* b = whole_->surface();
@@ -83,6 +89,7 @@ protected:
 
     std::unique_ptr<eng::sdl::SoftwareRenderer> partial_, whole_;
     int drawn_ = 0;
+    int mostlyChanged_ = 0;  // frames drawn in parts that cover most of the output
     int width_ = 0, height_ = 0;
 };
 
@@ -105,6 +112,9 @@ TEST_P(PartialRedraw, EveryFrameOfPlayLooksAsIfDrawnWhole) {
             ASSERT_LT(frame, 3000);
         }
     }
+    // The board sinking moves every brick: over half the output, drawn in its part all the
+    // same, the rest of the screen left as it stood.
+    EXPECT_GT(mostlyChanged_, 0) << "a frame that changes most of the output was drawn whole";
     const int before = drawn_;
     for (int i = 0; i < 90; ++i, ++frame) ASSERT_TRUE(StepAndCompare()) << "frame " << frame;
     EXPECT_LT(drawn_ - before, 90) << "a board at rest is not redrawn every frame";
