@@ -299,8 +299,8 @@ const TextureUse* SceneDrawer::UseOf(const TextureSlot& slot) const {
     return nullptr;
 }
 
-SDL_Texture* SceneDrawer::TextureFor(Sprite& sprite, bool& opaque) {
-    opaque = false;
+SDL_Texture* SceneDrawer::TextureFor(Sprite& sprite, bool& opaque, bool& later) {
+    opaque = later = false;
     if (const TextureUse* use = UseOf(sprite)) {
         use->lastUsed = now_;
         use->lastDraw = draws_;
@@ -309,6 +309,12 @@ SDL_Texture* SceneDrawer::TextureFor(Sprite& sprite, bool& opaque) {
     }
     TextureSlot* slot = SlotOf(sprite);
     if (!slot) return nullptr;
+    if (collecting_) {
+        if (std::find(newPictures_.begin(), newPictures_.end(), &sprite) == newPictures_.end())
+            newPictures_.push_back(&sprite);
+        later = true;
+        return nullptr;
+    }
     DecodedPicture d;
     MakeTarget(renderer_, software_, sprite, d);
     Decode(sprite, early_, d);
@@ -377,41 +383,11 @@ void SceneDrawer::ReleaseIdlePictures(uint64_t idleMs) {
     }
 }
 
-void SceneDrawer::CollectNew(Node& n, float alpha) {
-    // The same nodes DrawNode visits (clipping aside).
-    if (!n.activeSelf() || n.destroyed()) return;
-    for (auto& comp : n.components()) {
-        if (!comp->enabled()) continue;
-        if (const OpacityGroup* g = comp->AsOpacityGroup())
-            alpha *= std::clamp(g->alpha(), 0.0f, 1.0f);
-    }
-    if (!(alpha > 0)) return;
-    for (auto& comp : n.components()) {
-        if (!comp->enabled()) continue;
-        auto* img = dynamic_cast<const Image*>(comp.get());
-        if (!img || !img->sprite() || !(img->color().a * alpha > 0)) continue;
-        Sprite* sprite = img->sprite().get();
-        const auto* slot = static_cast<const TextureSlot*>(sprite->texture());
-        if (slot && slot->magic != TextureSlot::kMagic) continue;
-        if (const TextureUse* use = UseOf(*sprite)) {
-            // About to be drawn: not one to let go of before this frame's new pictures come.
-            use->lastUsed = now_;
-            use->lastDraw = draws_;
-            continue;
-        }
-        if (std::find(newPictures_.begin(), newPictures_.end(), sprite) == newPictures_.end())
-            newPictures_.push_back(sprite);
-    }
-    for (size_t i = 0; i < n.childCount(); ++i) CollectNew(*n.child(i), alpha);
-}
-
-void SceneDrawer::LoadNewPictures(Node& root) {
-    newPictures_.clear();
-    CollectNew(root, 1);
+void SceneDrawer::LoadNewPictures() {
+    if (newPictures_.empty()) return;
     // Room first: pictures this frame does not show go before the new ones are decoded,
     // however recently they were shown (a screen that replaces another).
-    if (!newPictures_.empty()) ReleaseIdlePictures(0);
-    if (newPictures_.size() < 2) return;  // one picture is read where it is drawn
+    ReleaseIdlePictures(0);
     // The biggest first, so no thread is left with a large picture at the end.
     std::sort(newPictures_.begin(), newPictures_.end(), [](const Sprite* a, const Sprite* b) {
         return int64_t{a->width()} * a->height() > int64_t{b->width()} * b->height();
@@ -497,8 +473,18 @@ void SceneDrawer::Record(Scene& scene, int outWidth, int outHeight) {
                           static_cast<int>(std::lround(box_.width)),
                           static_cast<int>(std::lround(box_.height))};
     clips_.push_back(canvas);
-    LoadNewPictures(scene.root());
+    // Pictures shown for the first time are left out of the walk and decoded together once
+    // it is done; the frame is then walked again with them.
+    newPictures_.clear();
+    collecting_ = true;
     DrawNode(scene.root(), Affine{1, 0, 0, 1, 0, 0}, 1);
+    collecting_ = false;
+    if (!newPictures_.empty()) {
+        LoadNewPictures();
+        commands_.clear();
+        clips_.assign(1, canvas);
+        DrawNode(scene.root(), Affine{1, 0, 0, 1, 0, 0}, 1);
+    }
     clips_.clear();
 }
 
@@ -831,8 +817,9 @@ void SceneDrawer::DrawImage(const Node& n, const Image& img, const Affine& m, fl
     if (!(col.a * alpha > 0)) return;
     const Rect r = n.LocalRect();
     if (r.w == 0 || r.h == 0) return;
-    bool opaque = false;
-    SDL_Texture* tex = img.sprite() ? TextureFor(*img.sprite(), opaque) : nullptr;
+    bool opaque = false, later = false;
+    SDL_Texture* tex = img.sprite() ? TextureFor(*img.sprite(), opaque, later) : nullptr;
+    if (later) return;  // drawn once the frame's new pictures are decoded
     if (tex)
         DrawQuad(tex, m, r, col, alpha, opaque, /*prescale=*/true);
     else

@@ -178,12 +178,12 @@ private:
     bool MakeBackdrop();
     void DropBackdrop();
     void FillQuad(const Affine& m, const Rect& r, Color col, float alpha);
-    SDL_Texture* TextureFor(Sprite& sprite, bool& opaque);
+    // `later`: a picture not decoded yet, left for after the walk that collects them.
+    SDL_Texture* TextureFor(Sprite& sprite, bool& opaque, bool& later);
     // Pictures shown for the first time are decoded before a frame is drawn, several at once
     // on threads: decoding is most of the work of a frame that opens a screen, the first
     // frame above all.
-    void LoadNewPictures(Node& root);
-    void CollectNew(Node& n, float alpha);
+    void LoadNewPictures();
     TextureSlot* SlotOf(Sprite& sprite);
     const TextureUse* UseOf(const Sprite& sprite) const;
     const TextureUse* UseOf(const TextureSlot& slot) const;
@@ -228,9 +228,10 @@ private:
     int stableUnder_ = 0;          // frames in a row that shared as many
     bool useBackdrop_ = true;
     int outWidth_ = 0, outHeight_ = 0, lastWidth_ = -1, lastHeight_ = -1;
-    std::vector<SDL_Texture*> fresh_;  // textures made during this walk
-    uint64_t textsBefore_ = 0;         // texts_.made() when the walk began
-    std::vector<Sprite*> newPictures_;
+    std::vector<SDL_Texture*> fresh_;   // textures made during this walk
+    uint64_t textsBefore_ = 0;          // texts_.made() when the walk began
+    std::vector<Sprite*> newPictures_;  // pictures the walk found not decoded yet
+    bool collecting_ = false;           // the walk leaves those out, to decode them together
     EarlyPictures* early_ = nullptr;
     static constexpr size_t kMaxDecodeThreads = 8;
 };
