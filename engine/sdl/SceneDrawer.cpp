@@ -524,7 +524,7 @@ void SceneDrawer::Emit(Command c) {
     commands_.push_back(c);
 }
 
-void SceneDrawer::Replay(const SDL_Rect* area, bool makeBackdrop) {
+void SceneDrawer::Replay(const SDL_Rect* area) {
     if (software_) {
         // A band of rows at a time, every command in it: the band stays in the cache while
         // background, board, bricks and texts are laid over each other, instead of the
@@ -533,7 +533,7 @@ void SceneDrawer::Replay(const SDL_Rect* area, bool makeBackdrop) {
         const SDL_Rect whole{0, 0, outWidth_, outHeight_};
         SDL_Rect left = whole;
         if (area && !SDL_IntersectRect(area, &whole, &left)) return;
-        const bool make = !area && makeBackdrop;
+        const bool make = !area && MakeBackdrop();
         for (int y = left.y; y < left.y + left.h; y += kBand) {
             const SDL_Rect band{left.x, y, left.w, std::min(kBand, left.y + left.h - y)};
             Compose(&band, make);
@@ -718,7 +718,7 @@ void SceneDrawer::DropBackdrop() {
 void SceneDrawer::Draw(Scene& scene, int outWidth, int outHeight) {
     Record(scene, outWidth, outHeight);
     CheckBackdrop();
-    Replay(nullptr, MakeBackdrop());
+    Replay(nullptr);
     Finish();
 }
 
@@ -737,17 +737,10 @@ bool SceneDrawer::DrawChanges(Scene& scene, int outWidth, int outHeight, bool ke
     const int64_t all = int64_t{outWidth} * outHeight;
     // A board that sinks moves every brick at once: well over half the output changes, yet
     // drawing and sending only that part spares the rest of the screen. Past nearly all of
-    // it, one pass over everything costs the same. A frame over the same first commands
-    // as the last (a panel moving over a still board) is drawn whole once to make the
-    // backdrop, which its later frames are laid over.
-    bool whole = !sameOutput || !keepsPixels || changed * 8 > all * 7;
-    bool makeBackdrop = false;
-    if (whole || changed * 2 > all) {
-        makeBackdrop = MakeBackdrop();
-        whole = whole || makeBackdrop;
-    }
-    if (whole) {
-        Replay(nullptr, makeBackdrop);
+    // it (a panel dimming the whole screen), one pass over everything costs the same, and
+    // only such frames keep a backdrop.
+    if (!sameOutput || !keepsPixels || changed * 8 > all * 7) {
+        Replay(nullptr);
         areas.assign(1, SDL_Rect{0, 0, outWidth, outHeight});
     } else {
         for (const SDL_Rect& r : areas) Replay(&r);
