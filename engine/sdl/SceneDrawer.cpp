@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <system_error>
 #include <thread>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Image.h"
@@ -37,18 +36,36 @@ struct SceneDrawer::Registry {
     };
     // Source, width, height, tint (ARGB).
     using Key = std::tuple<SDL_Texture*, int, int, uint32_t>;
-    std::map<Key, Scaled> scaled;
+    // Looked up for every picture of every frame drawn, hence hashed; a source's copies are
+    // only all found when it goes, which is rare.
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            uint64_t h = reinterpret_cast<uintptr_t>(std::get<0>(k));
+            h = (h ^ (h >> 29)) * 0x9e3779b97f4a7c15u;
+            h ^= (uint64_t{static_cast<uint32_t>(std::get<1>(k))} << 32 |
+                  static_cast<uint32_t>(std::get<2>(k))) *
+                 0xc2b2ae3d27d4eb4fu;
+            h ^= std::get<3>(k) * 0x165667b19e3779f9u;
+            return static_cast<size_t>(h ^ (h >> 32));
+        }
+    };
+    using Copies = std::unordered_map<Key, Scaled, KeyHash>;
+    Copies scaled;
     int64_t bytes = 0, peakBytes = 0;
     int64_t pictureBytes = 0;  // the decoded pictures' textures
 
-    void Drop(std::map<Key, Scaled>::iterator& it) {
+    void Drop(Copies::iterator& it) {
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         bytes -= it->second.bytes;
         it = scaled.erase(it);
     }
     void DropScaled(SDL_Texture* source) {
-        auto it = scaled.lower_bound({source, INT_MIN, INT_MIN, 0});
-        while (it != scaled.end() && std::get<0>(it->first) == source) Drop(it);
+        for (auto it = scaled.begin(); it != scaled.end();) {
+            if (std::get<0>(it->first) == source)
+                Drop(it);
+            else
+                ++it;
+        }
     }
 };
 
