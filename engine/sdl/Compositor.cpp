@@ -433,9 +433,11 @@ __attribute__((target("avx2"))) inline __m256i Widen16(const uint32_t* p) {
 }
 
 __attribute__((target("avx2"))) int MixDownPixelsAvx2(uint32_t* line, const uint32_t* p0,
-                                                      const uint32_t* p1, int x, int n, int fy) {
+                                                      const uint32_t* p1, int x, int n, int fy,
+                                                      uint32_t set) {
     const __m256i wa = _mm256_set1_epi16(static_cast<short>(256 - fy));
     const __m256i wb = _mm256_set1_epi16(static_cast<short>(fy));
+    const __m256i bits = _mm256_set1_epi32(static_cast<int>(set));
     for (; x + 8 <= n; x += 8) {
         const __m256i lo =
             _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(Widen16(p0 + x), wa),
@@ -445,20 +447,24 @@ __attribute__((target("avx2"))) int MixDownPixelsAvx2(uint32_t* line, const uint
             _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(Widen16(p0 + x + 4), wa),
                                                _mm256_mullo_epi16(Widen16(p1 + x + 4), wb)),
                               8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x),
-                            _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xd8));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(line + x),
+            _mm256_or_si256(_mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xd8), bits));
     }
     _mm256_zeroupper();
     return x;
 }
 #endif
 
-// Two rows of pixels mixed down, `fy` (0..256) parts of the second.
-void MixDownPixels(uint32_t* line, const uint32_t* p0, const uint32_t* p1, int n, int fy) {
+// Two rows of pixels mixed down, `fy` (0..256) parts of the second; the bits of `set` are
+// set in every pixel (the alpha of a copy).
+void MixDownPixels(uint32_t* line, const uint32_t* p0, const uint32_t* p1, int n, int fy,
+                   uint32_t set = 0) {
     int x = 0;
 #if PLK_X86_SIMD
-    if (Isas().avx2) x = MixDownPixelsAvx2(line, p0, p1, x, n, fy);
+    if (Isas().avx2) x = MixDownPixelsAvx2(line, p0, p1, x, n, fy, set);
     if (Isas().simd) {
+        const __m128i bits = _mm_set1_epi32(static_cast<int>(set));
         const __m128i zero = _mm_setzero_si128();
         const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - fy));
         const __m128i wb = _mm_set1_epi16(static_cast<short>(fy));
@@ -470,8 +476,10 @@ void MixDownPixels(uint32_t* line, const uint32_t* p0, const uint32_t* p1, int n
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + x));
             _mm_storeu_si128(
                 reinterpret_cast<__m128i*>(line + x),
-                _mm_packus_epi16(mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
-                                 mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero))));
+                _mm_or_si128(
+                    _mm_packus_epi16(mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
+                                     mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero))),
+                    bits));
         }
     }
 #endif
@@ -481,7 +489,7 @@ void MixDownPixels(uint32_t* line, const uint32_t* p0, const uint32_t* p1, int n
         for (int c = 0; c < 4; ++c)
             p |= ((((p0[x] >> (8 * c)) & 0xff) * wa + ((p1[x] >> (8 * c)) & 0xff) * wb) >> 8)
                  << (8 * c);
-        line[x] = p;
+        line[x] = p | set;
     }
 }
 
@@ -688,6 +696,23 @@ void Picture(const Pixels& out, const SDL_Rect& area, const SDL_Rect& dst, const
     if (blend && f.c[3] == 0) return;
     const Mode mode = blend ? Mode::Blend : Mode::Copy;
     const RowFn row = Isas().row;
+    if (!blend && f.identity && dst.w == src.w && dst.h != src.h) {
+        // A copy kept scaled across only (the full-screen background) and laid as it is:
+        // its rows are mixed down straight into the output, opaque, as Filter and a copied
+        // row together would leave them, without the round through a line of its own.
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            int j = 0, fy = 0;
+            Sample(y - dst.y, dst.h, src.h, j, fy);
+            const uint32_t* p0 = src.Row(j) + (r.x - dst.x);
+            if (fy == 0)
+                row(out.Row(y) + r.x, p0, r.w, f, mode);
+            else
+                MixDownPixels(out.Row(y) + r.x, p0,
+                              src.Row(std::min(j + 1, src.h - 1)) + (r.x - dst.x), r.w, fy,
+                              kOpaque);
+        }
+        return;
+    }
     Filter(r, dst, src, scratch,
            [&](int y, const uint32_t* pixels) { row(out.Row(y) + r.x, pixels, r.w, f, mode); });
 }

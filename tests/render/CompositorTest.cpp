@@ -3,6 +3,7 @@
 // exactly what filtering on the fly lays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -51,6 +52,8 @@ const Case kCases[] = {
     {"enlarged, tinted", {1, 1, 91, 77}, 40, 30, {255, 0, 128, 200}, true},
     {"shrunk", {10, 10, 33, 21}, 80, 60, {}, true},
     {"enlarged, copied", {0, 0, 120, 100}, 40, 30, {}, false},
+    // Copied from a copy scaled across, its rows are mixed straight into the output.
+    {"enlarged, copied, partly off the output", {-9, -4, 97, 123}, 40, 30, {}, false},
 };
 
 class Compositor : public ::testing::TestWithParam<Case> {
@@ -78,7 +81,8 @@ TEST_P(Compositor, EveryPathAndEveryPartLaysTheSamePixels) {
     // In strips of odd sizes, as a partial redraw would.
     std::vector<SDL_Rect> strips;
     for (int y = 0; y < base.h; y += 13)
-        for (int x = 0; x < base.w; x += 37) strips.push_back({x, y, 37, 13});
+        for (int x = 0; x < base.w; x += 37)
+            strips.push_back({x, y, std::min(37, base.w - x), std::min(13, base.h - y)});
     EXPECT_EQ(whole, draw(false, strips)) << "a part drawn alone differs";
 
     // A prepared copy drawn at its own size, untinted, lays the same pixels.
