@@ -755,7 +755,7 @@ bool SceneDrawer::DrawChanges(Scene& scene, int outWidth, int outHeight, bool ke
     // A board that sinks moves every brick at once: well over half the output changes, yet
     // drawing and sending only that part spares the rest of the screen. Past nearly all of
     // it (a panel dimming the whole screen), one pass over everything costs the same, and
-    // only such frames keep a backdrop.
+    // only such frames make a backdrop.
     if (!sameOutput || !keepsPixels || changed * 8 > all * 7) {
         Replay(nullptr);
         areas.assign(1, SDL_Rect{0, 0, outWidth, outHeight});
