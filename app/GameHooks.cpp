@@ -96,7 +96,7 @@ bool AnyPanelMoving() {
     if (!GameUIManager::HasInstance()) return false;
     const GameUIManager* ui = GameUIManager::Instance();
     for (size_t w = 0; w < kEUIWindowNames.size(); ++w)
-        if (const GameShow* p = ui->Panel(static_cast<EUIWindow>(w)); p && p->Tweener())
+        if (const GameShow* p = ui->Built(static_cast<EUIWindow>(w)); p && p->Tweener())
             return true;
     return false;
 }

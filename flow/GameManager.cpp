@@ -97,7 +97,10 @@ void GameManager::StartServices() {
 void GameManager::Start() {
     UI()->changeColor(Data()->UseSkinType());
     // The loading screen already wears the skin in use; the full apply follows when it closes.
-    if (Data()->SkinState(Data()->UseSkinType())) ReskinScene(eng::Current().scene().root());
+    if (Data()->SkinState(Data()->UseSkinType())) {
+        ReskinScene(eng::Current().scene().root());
+        m_Reskinned = true;
+    }
     UI()->ShowLoad(
         [] {
             if (Data()->BrickCount() > 0) Play()->Show();
@@ -272,6 +275,7 @@ void GameManager::UseSkin(SkinType type, bool awake) {
         if (Data()->UseSkin(type)) {
             Data()->SaveSkins();
             ReskinScene(eng::Current().scene().root());
+            m_Reskinned = true;
             // A brick drawn while its skin's pictures were still missing has no picture for
             // the walk to rename; its number gives it one.
             Play()->RefreshPictures();
@@ -280,6 +284,10 @@ void GameManager::UseSkin(SkinType type, bool awake) {
     }
     UI()->ClearSkinState();
     UI()->CloseStorePanel(nullptr, 0);
+}
+
+void GameManager::ReskinLate(eng::Node& top) {
+    if (m_Reskinned) ReskinScene(top);
 }
 
 void GameManager::UnlockSkin(SkinType type, int price) {

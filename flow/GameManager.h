@@ -10,6 +10,10 @@
 #include "engine/Routine.h"
 #include "save/SkinType.h"
 
+namespace eng {
+class Node;
+}
+
 class GameManager : public Toolkit::MonoSingleton<GameManager> {
 public:
     using EAdName = GAEvent::EAdName;
@@ -35,6 +39,8 @@ public:
     bool Grade();
     void GradeGame(int starCount);
     void UseSkin(SkinType type, bool awake);
+    // A part of the screen built after the skin's pictures were applied takes them too.
+    void ReskinLate(eng::Node& top);
     void UnlockSkin(SkinType type, int price);
     void GameShare();
     void GameRank();
@@ -92,4 +98,5 @@ private:
     void SaveForLifecycle(const char* marker);
     eng::Routine checkCallBack();
     eng::RoutineId m_Check = 0;
+    bool m_Reskinned = false;  // the skin's pictures have been applied to the scene
 };

@@ -174,8 +174,16 @@ Handles Create(eng::Engine& engine) {
     LayoutWidgets::AttachAll(*ui);
     ApplyPulse(play->m_TextTweener, settings.hitText);
     ApplyPulse(play->m_LevelUpTweenr, settings.levelUpText);
-    // The words of the board and of every panel, in the player's language.
+    // The words of the board and of the panels built so far, in the player's language.
     LocalizationWidgets::AttachAll(scene.root());
+    // A panel built later, when the game first needs it, gets the same.
+    if (auto* screens = GameUIManager::Instance()) {
+        screens->m_PanelBuilt = [](eng::Node& top) {
+            LayoutWidgets::AttachAll(top);
+            LocalizationWidgets::AttachAll(top);
+        };
+        screens->m_PanelSetUp = [](eng::Node& top) { GameManager::Instance()->ReskinLate(top); };
+    }
     return h;
 }
 

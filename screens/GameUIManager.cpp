@@ -71,21 +71,56 @@ bool Shown(const GameShow* p) {
 void GameUIManager::BuildPanels(eng::Node* uiRoot) {
     eng::Engine& engine = eng::Current();
     m_Missing.clear();
-    for (const PanelRow& row : PanelTable()) {
-        eng::Node* top = eng::LoadLayout(engine, row.layout, uiRoot);
-        if (!top) {
-            m_Missing.push_back(std::string(row.layout));
-            continue;
-        }
-        GameShow* panel = row.attach(top);
-        eng::Binder binder(top, std::string(kEUIWindowNames.Name(row.window)));
-        panel->Setup(binder);
-        for (const std::string& m : binder.missing())
-            m_Missing.push_back(std::string(kEUIWindowNames.Name(row.window)) + "/" + m);
-        m_Panels[static_cast<size_t>(row.window)] = panel;
+    m_UIRoot = uiRoot;
+    for (const PanelRow& row : PanelTable())
+        if (row.atStart) BuildPanel(row);
+
+    // The screen-wide widgets, over every panel.
+    if (eng::Node* screen = eng::LoadLayout(engine, kScreenLayout, uiRoot)) {
+        m_Screen = screen;
+        eng::Binder b(screen, "screen");
+        b(m_systemPrompt, "SystemPrompt")(m_PromptText, "SystemPrompt/Text");
+        b(m_CoinImage, "CoinFlight")(m_MissionRoot, "MissionBanner");
+        for (const std::string& m : b.missing()) m_Missing.push_back("Screen/" + m);
+        if (m_systemPrompt) m_systemPrompt->SetActive(false);
+    } else {
+        m_Missing.emplace_back(kScreenLayout);
     }
+}
+
+void GameUIManager::BuildAllPanels() {
+    for (const PanelRow& row : PanelTable()) Panel(row.window);
+}
+
+void GameUIManager::BuildPanel(const PanelRow& row) {
+    const auto index = static_cast<size_t>(row.window);
+    if (m_Tried[index]) return;
+    m_Tried[index] = true;
+    eng::Node* top = eng::LoadLayout(eng::Current(), row.layout, m_UIRoot);
+    if (!top) {
+        m_Missing.push_back(std::string(row.layout));
+        return;
+    }
+    // In the table's order under the interface, below the screen-wide widgets: a panel
+    // built late draws (and takes the pointer) where one built with the screen would.
+    eng::Node* before = m_Screen;
+    for (const PanelRow& later : PanelTable())
+        if (later.window > row.window)
+            if (GameShow* p = Built(later.window)) {
+                before = p->node();
+                break;
+            }
+    if (before && before->parent() == top->parent()) top->SetSiblingIndex(before->siblingIndex());
+
+    GameShow* panel = row.attach(top);
+    eng::Binder binder(top, std::string(kEUIWindowNames.Name(row.window)));
+    panel->Setup(binder);
+    for (const std::string& m : binder.missing())
+        m_Missing.push_back(std::string(kEUIWindowNames.Name(row.window)) + "/" + m);
+    m_Panels[index] = panel;
     auto as = [&](EUIWindow w, auto*& field) {
-        field = dynamic_cast<std::remove_reference_t<decltype(*field)>*>(Panel(w));
+        if (row.window == w)
+            field = dynamic_cast<std::remove_reference_t<decltype(*field)>*>(panel);
     };
     as(EUIWindow::Home, m_Home);
     as(EUIWindow::Continue, m_Continue);
@@ -104,19 +139,30 @@ void GameUIManager::BuildPanels(eng::Node* uiRoot) {
     as(EUIWindow::MessageBox, m_messageBox);
     as(EUIWindow::GameOverWatch, m_gameOverWatch);
 
-    // The screen-wide widgets, over every panel.
-    if (eng::Node* screen = eng::LoadLayout(engine, kScreenLayout, uiRoot)) {
-        eng::Binder b(screen, "screen");
-        b(m_systemPrompt, "SystemPrompt")(m_PromptText, "SystemPrompt/Text");
-        b(m_CoinImage, "CoinFlight")(m_MissionRoot, "MissionBanner");
-        for (const std::string& m : b.missing()) m_Missing.push_back("Screen/" + m);
-        if (m_systemPrompt) m_systemPrompt->SetActive(false);
-    } else {
-        m_Missing.emplace_back(kScreenLayout);
-    }
+    // A panel built after start-up catches up with what the others went through there: its
+    // widgets and words, the skin's pictures, its set-up (hidden) and the theme colours.
+    if (m_PanelBuilt) m_PanelBuilt(*top);
+    if (!m_Inited) return;
+    const size_t texts = m_textList.size();
+    const size_t images = m_imageList.size();
+    GatherThemed(*top);
+    if (row.initOrder >= 0) panel->Init();
+    if (row.window == EUIWindow::Loading) panel->Hide();
+    if (auto c = colorMap.find(m_ColorKey); c != colorMap.end())
+        ApplyColors(c->second, texts, images);
+    if (m_PanelSetUp) m_PanelSetUp(*top);
 }
 
-GameShow* GameUIManager::Panel(EUIWindow window) const {
+GameShow* GameUIManager::Panel(EUIWindow window) {
+    const auto i = static_cast<size_t>(window);
+    if (i >= m_Panels.size()) return nullptr;
+    if (!m_Panels[i] && m_UIRoot)
+        for (const PanelRow& row : PanelTable())
+            if (row.window == window) BuildPanel(row);
+    return m_Panels[i];
+}
+
+GameShow* GameUIManager::Built(EUIWindow window) const {
     const auto i = static_cast<size_t>(window);
     return i < m_Panels.size() ? m_Panels[i] : nullptr;
 }
@@ -156,8 +202,6 @@ void GameUIManager::LoadColorTable() {
 }
 
 void GameUIManager::GatherThemed(eng::Node& root) {
-    m_textList.clear();
-    m_imageList.clear();
     const auto& members = ColorMembers();
     eng::Scene::Visit(root, [&](eng::Node& n) {
         std::string member = ThemeOf(n);
@@ -177,6 +221,8 @@ void GameUIManager::GatherThemed(eng::Node& root) {
 
 void GameUIManager::Init() {
     LoadColorTable();
+    m_textList.clear();
+    m_imageList.clear();
     GatherThemed(eng::Current().scene().root());
     if (eng::Node* n = eng::Current().scene().root().FindDeep("m_gameTime"))
         m_gameTime = n->GetComponent<eng::Text>();
@@ -186,10 +232,11 @@ void GameUIManager::Init() {
     std::sort(order.begin(), order.end(),
               [](const PanelRow* a, const PanelRow* b) { return a->initOrder < b->initOrder; });
     for (const PanelRow* row : order)
-        if (GameShow* p = Panel(row->window)) p->Init();
+        if (GameShow* p = Built(row->window)) p->Init();
     // The cover starts hidden; the loading screen is the first thing on screen.
     if (m_Loading) m_Loading->Hide();
     if (m_Load) m_Load->Show();
+    m_Inited = true;
 }
 
 // --- per frame -------------------------------------------------------------------------------
@@ -215,33 +262,33 @@ void GameUIManager::Update(float) {
 // --- panel operations ------------------------------------------------------------------------
 
 void GameUIManager::OpenHomePanel(Callback callback, float dealy) {
-    Call(m_Home, &GameShow::Open, std::move(callback), dealy);
+    Call(Need(m_Home, EUIWindow::Home), &GameShow::Open, std::move(callback), dealy);
     CloseGameOverWatch(nullptr, 0);
 }
 
 void GameUIManager::OpenGameOverPanel(Callback callback, float dealy) {
-    Call(m_GameOver, &GameShow::Open, std::move(callback), dealy);
+    Call(Need(m_GameOver, EUIWindow::GameOver), &GameShow::Open, std::move(callback), dealy);
     CloseGameOverWatch(nullptr, 0);
 }
 
 void GameUIManager::OpenContinuePanel(Callback callback, float dealy) {
-    Call(m_Continue, &GameShow::Open, std::move(callback), dealy);
+    Call(Need(m_Continue, EUIWindow::Continue), &GameShow::Open, std::move(callback), dealy);
 }
 
 void GameUIManager::CloseContinue(Callback callback, float dealy) {
-    Call(m_Continue, &GameShow::Close, std::move(callback), dealy);
+    Call(Need(m_Continue, EUIWindow::Continue), &GameShow::Close, std::move(callback), dealy);
 }
 
 void GameUIManager::OpenPasuePanel(Callback callback, float dealy) {
-    Call(m_Pause, &GameShow::Open, std::move(callback), dealy);
+    Call(Need(m_Pause, EUIWindow::Pause), &GameShow::Open, std::move(callback), dealy);
 }
 
 void GameUIManager::OpenLevelSelectPanel(Callback callback, float dealy) {
-    Call(m_levelSelect, &GameShow::Open, std::move(callback), dealy);
+    Call(Need(m_levelSelect, EUIWindow::LevelSelect), &GameShow::Open, std::move(callback), dealy);
 }
 
 void GameUIManager::OpenPurchasePanel(Callback callback, float dealy) {
-    Call(m_Purchase, &GameShow::Open, std::move(callback), dealy);
+    Call(Need(m_Purchase, EUIWindow::Purchase), &GameShow::Open, std::move(callback), dealy);
 }
 
 void GameUIManager::RefreshPurchasePanel() {
@@ -249,47 +296,47 @@ void GameUIManager::RefreshPurchasePanel() {
 }
 
 void GameUIManager::OpenStorePanel(Callback callback, float dealy) {
-    Call(m_Store, &GameShow::Open, std::move(callback), dealy);
+    Call(Need(m_Store, EUIWindow::Store), &GameShow::Open, std::move(callback), dealy);
 }
 
 void GameUIManager::CloseStorePanel(Callback callback, float dealy) {
-    Call(m_Store, &GameShow::Close, std::move(callback), dealy);
+    Call(Need(m_Store, EUIWindow::Store), &GameShow::Close, std::move(callback), dealy);
 }
 
 void GameUIManager::OpenGradlePanel(Callback callback, float dealy) {
-    Call(m_Grade, &GameShow::Open, std::move(callback), dealy);
+    Call(Need(m_Grade, EUIWindow::Grade), &GameShow::Open, std::move(callback), dealy);
 }
 
 void GameUIManager::CloseGradlePanel(Callback callback, float dealy) {
-    Call(m_Grade, &GameShow::Close, std::move(callback), dealy);
+    Call(Need(m_Grade, EUIWindow::Grade), &GameShow::Close, std::move(callback), dealy);
 }
 
 void GameUIManager::OpenPopPanel(Callback callback, float dealy) {
-    Call(m_Pop, &GameShow::Open, std::move(callback), dealy);
+    Call(Need(m_Pop, EUIWindow::Pop), &GameShow::Open, std::move(callback), dealy);
 }
 
 void GameUIManager::OpenWinLosePanel(Callback callback, float dealy) {
-    Call(m_WinLosePanel, &GameShow::Open, std::move(callback), dealy);
+    Call(Need(m_WinLosePanel, EUIWindow::WinLose), &GameShow::Open, std::move(callback), dealy);
 }
 
 void GameUIManager::SetAchievementText(std::string txt) {
     m_AchievementText = std::move(txt);
-    if (m_Achievement) m_Achievement->SetText(m_AchievementText);
+    if (Need(m_Achievement, EUIWindow::Achievement)) m_Achievement->SetText(m_AchievementText);
 }
 
 void GameUIManager::OpenAchievementPanel(Callback callback, float dealy) {
-    Call(m_Achievement, &GameShow::Open, std::move(callback), dealy);
+    Call(Need(m_Achievement, EUIWindow::Achievement), &GameShow::Open, std::move(callback), dealy);
 }
 
 void GameUIManager::OpenMessageBox(EMessageType type) {
     m_MessageType = type;
-    if (m_messageBox) m_messageBox->InitMessageType(type);
-    Call(m_messageBox, &GameShow::Open, nullptr, 0);
+    if (Need(m_messageBox, EUIWindow::MessageBox)) m_messageBox->InitMessageType(type);
+    Call(Need(m_messageBox, EUIWindow::MessageBox), &GameShow::Open, nullptr, 0);
 }
 
 void GameUIManager::OpenGameOverWatch(bool fetch, Callback callback, float dealy,
                                       Callback closecall) {
-    if (m_gameOverWatch)
+    if (Need(m_gameOverWatch, EUIWindow::GameOverWatch))
         m_gameOverWatch->ShowFetch(fetch, std::move(callback), dealy, std::move(closecall));
 }
 
@@ -310,7 +357,7 @@ void GameUIManager::ShowLoad(Callback openCallBack, Callback closeCallBack) {
 }
 
 void GameUIManager::ShowLoading(Callback callback, float dealy) {
-    if (m_Loading) {
+    if (Need(m_Loading, EUIWindow::Loading)) {
         m_Loading->Show(std::move(callback), dealy);
     } else if (callback) {
         callback();
@@ -349,21 +396,20 @@ void GameUIManager::ClearSkinState() {
 }
 
 void GameUIManager::UnlockSkin(SkinType type) {
-    for (GameShow* p : {static_cast<GameShow*>(m_Store), static_cast<GameShow*>(m_Home),
-                        static_cast<GameShow*>(m_GameOver)})
-        if (p) p->UnlockSkin(type);
+    for (EUIWindow w : {EUIWindow::Store, EUIWindow::Home, EUIWindow::GameOver})
+        if (GameShow* p = Panel(w)) p->UnlockSkin(type);
 }
 
 // --- queries ---------------------------------------------------------------------------------
 
 bool GameUIManager::UIState() const {
     for (const PanelRow& row : PanelTable())
-        if (row.blocksPlay && Shown(Panel(row.window))) return true;
+        if (row.blocksPlay && Shown(Built(row.window))) return true;
     return false;
 }
 
 bool GameUIManager::IsUIState(EUIWindow window) const {
-    return Shown(Panel(window));
+    return Shown(Built(window));
 }
 
 void GameUIManager::CloseCurrentPanel(Callback callback, float dealy) {
@@ -373,7 +419,7 @@ void GameUIManager::CloseCurrentPanel(Callback callback, float dealy) {
     std::sort(order.begin(), order.end(),
               [](const PanelRow* a, const PanelRow* b) { return a->closeOrder < b->closeOrder; });
     for (const PanelRow* row : order) {
-        GameShow* p = Panel(row->window);
+        GameShow* p = Built(row->window);
         if (Shown(p)) p->Close(callback, dealy);
     }
 }
@@ -457,8 +503,8 @@ void GameUIManager::ShowGameOverMoneyAnim(int) {
     if (Shown(m_Purchase)) {
         target = m_Purchase->GetCoinPos();
         label = m_Purchase->MoneyText;
-    } else if (Shown(m_Home) || !m_GameOver) {
-        if (m_Home) target = m_Home->GetCoinPos();
+    } else if (Shown(m_Home) || !Need(m_GameOver, EUIWindow::GameOver)) {
+        if (Need(m_Home, EUIWindow::Home)) target = m_Home->GetCoinPos();
         if (Shown(m_Home)) label = m_Home->MoneyText;
     } else {
         target = m_GameOver->GetCoinPos();
@@ -546,7 +592,11 @@ void GameUIManager::ShowMissionUI(Callback call) {
 void GameUIManager::changeColor(SkinType type) {
     auto row = colorMap.find(std::string(skin_type::Name(type)));
     if (row == colorMap.end()) return;
-    const ColorData& c = row->second;
+    m_ColorKey = row->first;
+    ApplyColors(row->second, 0, 0);
+}
+
+void GameUIManager::ApplyColors(const ColorData& c, size_t firstText, size_t firstImage) {
     auto colour = [&](const std::string& member) {
         auto it = c.colors.find(member);
         return tool::HexcolorTofloat(it != c.colors.end() ? it->second : std::string());
@@ -556,8 +606,10 @@ void GameUIManager::changeColor(SkinType type) {
         col.a = g->color().a * col.a;
         g->SetColor(col);
     };
-    for (const Themed& t : m_textList) apply(t.text, colour(t.member));
-    for (const Themed& t : m_imageList) apply(t.image, colour(t.member));
+    for (size_t i = firstText; i < m_textList.size(); ++i)
+        apply(m_textList[i].text, colour(m_textList[i].member));
+    for (size_t i = firstImage; i < m_imageList.size(); ++i)
+        apply(m_imageList[i].image, colour(m_imageList[i].member));
     if (m_Purchase)
         m_Purchase->SetTextColor(colour("StoreName"), colour("StoreBut"), colour("StoreNum"),
                                  colour("StoreVideo"));

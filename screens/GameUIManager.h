@@ -4,9 +4,12 @@
 // widgets that belong to no panel: the system prompt, the coin flight with its counting
 // label, the level clock and the mission banner.
 //
-// The panels are built once, from their layout files, when the scene is built (BuildPanels);
-// data/layouts/Screen.json holds the screen-wide widgets. Which panel has which layout, blocks
-// play and closes in which order is the panel table (screens/PanelTable.h).
+// Each panel is built once, from its layout file: the loading screen and the tutorial overlay
+// with the scene (BuildPanels), every other panel the first time the game opens, closes or
+// changes it, so that the first screen comes up without building the screens behind it. A
+// panel not built yet answers every question as a hidden one does. data/layouts/Screen.json
+// holds the screen-wide widgets. Which panel has which layout, blocks play and closes in
+// which order is the panel table (screens/PanelTable.h).
 #include <array>
 #include <functional>
 #include <map>
@@ -27,6 +30,7 @@ class Node;
 class Text;
 }  // namespace eng
 class GameShow;
+struct PanelRow;
 class AchievementPanel;
 class Course;
 class ContinuePanel;
@@ -48,10 +52,18 @@ class GameUIManager : public Toolkit::MonoSingleton<GameUIManager> {
 public:
     using Callback = std::function<void()>;
 
-    // Builds every panel and the screen-wide widgets under `uiRoot` from their layouts and
-    // binds them. Names a layout lacks are logged and kept in missingElements().
+    // Builds the start's panels and the screen-wide widgets under `uiRoot` from their
+    // layouts and binds them; the other panels follow under it when first needed. Names a
+    // layout lacks are logged and kept in missingElements() (of the panels built so far).
     void BuildPanels(eng::Node* uiRoot);
+    // Builds every panel not built yet (a check of every layout, say).
+    void BuildAllPanels();
     const std::vector<std::string>& missingElements() const { return m_Missing; }
+    // What a panel built after the scene needs from the rest of the game (set by the game
+    // scene): once built, its animated widgets and its words; once set up, the skin's
+    // pictures.
+    std::function<void(eng::Node& top)> m_PanelBuilt;
+    std::function<void(eng::Node& top)> m_PanelSetUp;
 
     // Start-up set-up: the colour table, then every panel's Init in the table's order.
     void Init() override;
@@ -135,10 +147,14 @@ public:
     void OnClickOpenMessageBox();
     void OnclickOpenMessionHelp();
 
-    // The panel of a window, or null (GamePoster, or a panel whose layout is missing).
-    GameShow* Panel(EUIWindow window) const;
+    // The panel of a window, built now if it was not yet; null for GamePoster or a panel
+    // whose layout is missing.
+    GameShow* Panel(EUIWindow window);
+    // The panel of a window if it has been built, else null: for questions that a hidden
+    // panel answers as well (is it shown, is it moving).
+    GameShow* Built(EUIWindow window) const;
 
-    // --- the panels --------------------------------------------------------------------
+    // --- the panels (null until built) -------------------------------------------------
     HomePanel* m_Home = nullptr;
     ContinuePanel* m_Continue = nullptr;
     GameOverPanel* m_GameOver = nullptr;
@@ -174,12 +190,28 @@ public:
     std::string PromptText() const;
 
 private:
+    void BuildPanel(const PanelRow& row);
+    // The field of a panel, built first if it was not yet.
+    template <class T>
+    T* Need(T*& field, EUIWindow window) {
+        if (!field) Panel(window);
+        return field;
+    }
     void LoadColorTable();
-    // Every text and image under `root` whose layout names a colour member.
+    // Every text and image under `root` whose layout names a colour member, added to the lists.
     void GatherThemed(eng::Node& root);
+    // The colours of the row of `key` on the themed elements from `firstText` / `firstImage`
+    // on, and on the panels that colour texts of their own.
+    void ApplyColors(const ColorData& c, size_t firstText, size_t firstImage);
     eng::Routine MoneyNumAnim();
     void FinishCount();
     std::array<GameShow*, 16> m_Panels{};
+    std::array<bool, 16> m_Tried{};  // a build was attempted (a missing layout is not retried)
+    eng::Node* m_UIRoot = nullptr;
+    eng::Node* m_Screen = nullptr;  // the screen-wide widgets, over every panel
+    bool m_Inited = false;
+    // The colour table row last applied (changeColor), for panels built after it.
+    std::string m_ColorKey;
     std::vector<std::string> m_Missing;
     int m_ShownSeconds = -1;
     eng::RoutineId m_CountUp = 0;

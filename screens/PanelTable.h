@@ -18,6 +18,9 @@ struct PanelRow {
     bool blocksPlay;          // counts for GameUIManager::UIState
     int closeOrder;           // place in CloseCurrentPanel; -1: never closed by it
     int initOrder;            // place in the start-up set-up; -1: not set up there
+    // Built with the screen, since the start shows or sets it up (the loading screen, the
+    // tutorial overlay); every other panel is built the first time the game needs it.
+    bool atStart;
     // Attaches the panel's class to the top node of its layout.
     GameShow* (*attach)(eng::Node* top);
 };

@@ -369,6 +369,8 @@ TEST_F(Flow, CloseEverythingRunsItsCallbackOncePerPanelAndLeavesTheMessageBox) {
 }
 
 TEST_F(Flow, EveryPanelLayoutBindsEveryElementItsPanelNames) {
+    // Most panels are built when first needed: build them all to check every layout.
+    ui().BuildAllPanels();
     EXPECT_EQ(ui().missingElements(), std::vector<std::string>{});
     for (size_t w = 0; w < 16; ++w)
         EXPECT_NE(ui().Panel(static_cast<EUIWindow>(w)), nullptr)

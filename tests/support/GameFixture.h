@@ -206,7 +206,7 @@ protected:
     }
     bool AnyPanelMoving() {
         for (int w = 0; w < 16; ++w)
-            if (GameShow* p = ui().Panel(static_cast<EUIWindow>(w)); p && p->Tweener()) return true;
+            if (GameShow* p = ui().Built(static_cast<EUIWindow>(w)); p && p->Tweener()) return true;
         return false;
     }
 
