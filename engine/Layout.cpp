@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Button.h"
@@ -60,6 +64,36 @@ private:
     std::vector<std::pair<std::string, json>> styles_;
 };
 
+// A style file is imported by nearly every layout (the shared looks of every screen): it is
+// read and parsed once, and again only when the file changes. Null when it is missing or not
+// a JSON object.
+std::shared_ptr<const json> StyleFile(Engine& engine, const std::string& path) {
+    struct Parsed {
+        std::filesystem::file_time_type written;
+        uintmax_t size = 0;
+        std::shared_ptr<const json> doc;
+    };
+    static std::mutex mutex;
+    static std::unordered_map<std::string, Parsed> parsed;
+    const auto file = engine.resources().Resolve(path, {"", ".json", ".txt"});
+    if (!file) return nullptr;
+    std::error_code timeError, sizeError;
+    const auto written = std::filesystem::last_write_time(*file, timeError);
+    const auto size = std::filesystem::file_size(*file, sizeError);
+    const bool known = !timeError && !sizeError;
+    const std::string key = file->string();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto it = parsed.find(key);
+        known && it != parsed.end() && it->second.written == written && it->second.size == size)
+        return it->second.doc;
+    auto text = engine.resources().LoadText(path);
+    json doc = text ? ParseJson(*text, /*allowComments=*/true) : json();
+    if (!doc.is_object()) return nullptr;
+    auto kept = std::make_shared<const json>(std::move(doc));
+    if (known) parsed[key] = {written, size, kept};
+    return kept;
+}
+
 // `over`'s members replace `base`'s; objects (a "text" section, say) merge member by member,
 // so a node can change one property of a style's text and keep the rest.
 void MergeInto(json& base, const json& over) {
@@ -87,14 +121,13 @@ void Builder::ReadStyles(const json& file) {
                 Warn("style file \"" + path + "\" imported in a loop or too deeply; ignored");
                 continue;
             }
-            auto text = engine_.resources().LoadText(path);
-            json styles = text ? json::parse(*text, nullptr, false, true) : json();
-            if (!styles.is_object()) {
+            const std::shared_ptr<const json> styles = StyleFile(engine_, path);
+            if (!styles) {
                 Warn("style file \"" + path + "\" missing or not a JSON object; ignored");
                 continue;
             }
             stack_.push_back(path);
-            ReadStyles(styles);
+            ReadStyles(*styles);
             stack_.pop_back();
         }
     }

@@ -207,6 +207,28 @@ TEST_F(Layout, StylesImportsAndNodeData) {
     EXPECT_TRUE(Logged("no style \"Nope\""));
 }
 
+// Every layout imports the shared style file; one edited while the game runs is seen by the
+// next layout built.
+TEST_F(Layout, AnEditedStyleFileIsReadAgain) {
+    Write("layouts/Looks.json", R"({"styles": {"Caption": {"size": [200, 40]}}})");
+    Write("layouts/Card.json",
+          R"({"name": "Card", "import": "layouts/Looks", "style": "Caption"})");
+    for (int i = 0; i < 2; ++i) {
+        Node* card = eng::LoadLayout(*engine, "layouts/Card");
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->size(), eng::Vec2(200, 40));
+    }
+    Write("layouts/Looks.json", R"({"styles": {"Caption": {"size": [300, 50], "rot": 5}}})");
+    Node* card = eng::LoadLayout(*engine, "layouts/Card");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->size(), eng::Vec2(300, 50));
+    fs::remove(root / "layouts/Looks.json");
+    card = eng::LoadLayout(*engine, "layouts/Card");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->size(), eng::Vec2(100, 100));
+    EXPECT_TRUE(Logged("style file \"layouts/Looks\" missing"));
+}
+
 TEST_F(Layout, MalformedPartsAreSkippedAndLogged) {
     Write("layouts/Loop.json", R"({"name": "Loop", "include": "layouts/Loop"})");
     Write("layouts/Bad.json", R"({
