@@ -541,7 +541,7 @@ void SceneDrawer::Emit(Command c) {
     commands_.push_back(c);
 }
 
-void SceneDrawer::Replay(const SDL_Rect* area) {
+void SceneDrawer::Replay(const SDL_Rect* area, bool makeBackdrop) {
     if (software_) {
         // A band of rows at a time, every command in it: the band stays in the cache while
         // background, board, bricks and texts are laid over each other, instead of the
@@ -550,7 +550,7 @@ void SceneDrawer::Replay(const SDL_Rect* area) {
         const SDL_Rect whole{0, 0, outWidth_, outHeight_};
         SDL_Rect left = whole;
         if (area && !SDL_IntersectRect(area, &whole, &left)) return;
-        const bool make = !area && MakeBackdrop();
+        const bool make = !area && makeBackdrop;
         for (int y = left.y; y < left.y + left.h; y += kBand) {
             const SDL_Rect band{left.x, y, left.w, std::min(kBand, left.y + left.h - y)};
             Compose(&band, make);
@@ -735,7 +735,7 @@ void SceneDrawer::DropBackdrop() {
 void SceneDrawer::Draw(Scene& scene, int outWidth, int outHeight) {
     Record(scene, outWidth, outHeight);
     CheckBackdrop();
-    Replay(nullptr);
+    Replay(nullptr, MakeBackdrop());
     Finish();
 }
 
@@ -754,10 +754,18 @@ bool SceneDrawer::DrawChanges(Scene& scene, int outWidth, int outHeight, bool ke
     const int64_t all = int64_t{outWidth} * outHeight;
     // A board that sinks moves every brick at once: well over half the output changes, yet
     // drawing and sending only that part spares the rest of the screen. Past nearly all of
-    // it (a panel dimming the whole screen), one pass over everything costs the same, and
-    // only such frames make a backdrop.
-    if (!sameOutput || !keepsPixels || changed * 8 > all * 7) {
-        Replay(nullptr);
+    // it (a panel dimming the whole screen), one pass over everything costs the same. Past
+    // half of it over the same first commands as the last frame (the background under the
+    // board), the frame is drawn whole once where there is room for a backdrop of those, so
+    // the frames that follow copy it instead of laying them again.
+    bool whole = !sameOutput || !keepsPixels || changed * 8 > all * 7;
+    bool makeBackdrop = false;
+    if (whole || changed * 2 > all) {
+        makeBackdrop = MakeBackdrop();
+        whole = whole || makeBackdrop;
+    }
+    if (whole) {
+        Replay(nullptr, makeBackdrop);
         areas.assign(1, SDL_Rect{0, 0, outWidth, outHeight});
     } else {
         for (const SDL_Rect& r : areas) Replay(&r);

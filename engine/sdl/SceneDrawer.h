@@ -145,8 +145,9 @@ private:
     void Record(Scene& scene, int outWidth, int outHeight);
     void Emit(Command c);
     // Carries out the commands that touch `area` (null: all of them, after clearing the
-    // whole output), clipped to it.
-    void Replay(const SDL_Rect* area);
+    // whole output), clipped to it; a whole frame lays the backdrop first when
+    // `makeBackdrop` (MakeBackdrop has just made room for one).
+    void Replay(const SDL_Rect* area, bool makeBackdrop = false);
     // The areas of the output that differ between `last_` and `commands_`, merged into a
     // few rectangles.
     void Changes(std::vector<SDL_Rect>& areas) const;
