@@ -59,7 +59,10 @@ TEST_F(PanelBuild, QuestionsAboutAPanelNeverNeededDoNotBuildIt) {
 }
 
 TEST_F(PanelBuild, APanelBuiltLateIsHiddenInItsPlaceAndWearsTheSkin) {
-    for (int i = 0; i < 60; ++i) Frames(1);  // the skin's bundle is in
+    // The skin's bundle is read on a worker in real time; once it is in, the skin is applied
+    // (which closes the store) and those panels come to rest.
+    ASSERT_TRUE(StepUntil([] { return ConfigeManager::Instance()->success == 1; }, 600));
+    for (int i = 0; i < 60 && AnyPanelMoving(); ++i) Frames(1);
     ASSERT_EQ(data().UseSkinType(), kSkin);
     // Backwards: each one's place is found among panels built after it.
     for (size_t w = PanelTable().size(); w-- > 0;) {
