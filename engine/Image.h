@@ -7,7 +7,7 @@
 
 namespace eng {
 
-class Image : public CloneableComponent<Image> {
+class Image final : public CloneableComponent<Image> {
 public:
     const SpritePtr& sprite() const { return sprite_; }
     void SetSprite(SpritePtr s);

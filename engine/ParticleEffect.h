@@ -21,7 +21,7 @@ namespace eng {
 class Image;
 class Random;
 
-class ParticleEffect : public Component {
+class ParticleEffect final : public Component {
 public:
     // Names the child nodes that show the particles.
     static constexpr const char* kParticleNode = "~particle";

@@ -1,6 +1,8 @@
 #include "flow/GameManager.h"
 
 #include <string>
+#include <string_view>
+#include <typeinfo>
 
 #include "board/GameLevelManger.h"
 #include "board/GamePlayManager.h"
@@ -33,28 +35,47 @@ GAEvent* Ads() {
     return GAEvent::Instance();
 }
 
-// Every picture of the scene takes the picture of the same name in the skin now in use.
-void ReskinScene(eng::Node& n) {
-    auto* config = ConfigeManager::Instance();
-    // A picture with words keeps its language and looks in the new skin's folder from now on.
-    if (auto* words = n.GetComponent<LocalizationImage>())
-        words->path = "UI/" + std::string(skin_type::Name(Data()->UseSkinType()));
+// A skin's pictures by their own name (the last part of their resource path).
+std::string_view PictureName(const eng::SpritePtr& sp) {
+    std::string_view name = sp->name();
+    if (auto slash = name.rfind('/'); slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    return name;
+}
+
+// Every picture of the scene takes the picture of the same name in the skin now in use. The
+// walk visits every node of every panel, so each component is looked at once: pictures and
+// particles by their exact type (neither is derived from), the rest for a picture with words.
+void ReskinNode(eng::Node& n, ConfigeManager& config, const std::string& folder) {
+    LocalizationImage* words = nullptr;
+    eng::ParticleEffect* fx = nullptr;
     for (const auto& c : n.components()) {
-        auto* img = dynamic_cast<eng::Image*>(c.get());
-        if (!img || !img->sprite()) continue;
-        std::string_view name = img->sprite()->name();
-        if (auto slash = name.rfind('/'); slash != std::string_view::npos)
-            name.remove_prefix(slash + 1);
-        if (name.empty()) continue;
-        if (eng::SpritePtr sp = config->GetSpriteByName(name)) img->SetSprite(std::move(sp));
+        eng::Component& comp = *c;
+        const std::type_info& type = typeid(comp);
+        if (type == typeid(eng::Image)) {
+            auto& img = static_cast<eng::Image&>(comp);
+            if (!img.sprite()) continue;
+            const std::string_view name = PictureName(img.sprite());
+            if (name.empty()) continue;
+            if (eng::SpritePtr sp = config.GetSpriteByName(name)) img.SetSprite(std::move(sp));
+        } else if (type == typeid(eng::ParticleEffect)) {
+            if (!fx) fx = static_cast<eng::ParticleEffect*>(&comp);
+        } else if (!words) {
+            words = dynamic_cast<LocalizationImage*>(&comp);
+        }
     }
-    if (auto* fx = n.GetComponent<eng::ParticleEffect>(); fx && fx->sprite()) {
-        std::string_view name = fx->sprite()->name();
-        if (auto slash = name.rfind('/'); slash != std::string_view::npos)
-            name.remove_prefix(slash + 1);
-        if (eng::SpritePtr sp = config->GetSpriteByName(name)) fx->SetSprite(std::move(sp));
+    // A picture with words keeps its language and looks in the new skin's folder from now on.
+    if (words) words->path = folder;
+    if (fx && fx->sprite()) {
+        if (eng::SpritePtr sp = config.GetSpriteByName(PictureName(fx->sprite())))
+            fx->SetSprite(std::move(sp));
     }
-    for (const auto& child : n.children()) ReskinScene(*child);
+    for (const auto& child : n.children()) ReskinNode(*child, config, folder);
+}
+
+void ReskinScene(eng::Node& root) {
+    const std::string folder = "UI/" + std::string(skin_type::Name(Data()->UseSkinType()));
+    ReskinNode(root, *ConfigeManager::Instance(), folder);
 }
 
 const char* VideoName(GAEvent::EAdName type) {
