@@ -1,5 +1,7 @@
 #include "save/PlayLink.h"
 
+#include <iterator>
+
 #include "board/Brick.h"
 #include "board/GameLevelManger.h"
 #include "board/GamePlayManager.h"
@@ -18,11 +20,18 @@ GamePlayManager* Play() {
 }  // namespace
 
 bool BoardColumns(std::map<int, std::vector<int>>& out) {
-    out.clear();
     GamePlayManager* play = Play();
-    if (!play) return false;
-    for (const auto& [col, bricks] : play->BricksDic()) {
+    if (!play) {
+        out.clear();
+        return false;
+    }
+    // Filled in place: a caller that keeps the table (every shot saves) keeps its buffers.
+    const auto& columns = play->BricksDic();
+    for (auto it = out.begin(); it != out.end();)
+        it = columns.count(it->first) ? std::next(it) : out.erase(it);
+    for (const auto& [col, bricks] : columns) {
         std::vector<int>& numbers = out[col];
+        numbers.clear();
         numbers.reserve(bricks.size());
         for (const Brick* b : bricks)
             if (b) numbers.push_back(b->m_Number);

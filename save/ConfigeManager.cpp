@@ -20,6 +20,7 @@ void ConfigeManager::Init() {
         }
     }
     m_ConfigDic.clear();
+    SkinInfo::NoteChange();
     for (size_t i = 0; i < m_ConfigList.size(); ++i)
         m_ConfigDic.try_emplace(m_ConfigList[i].Type(), i);
 }
@@ -36,6 +37,10 @@ eng::SpritePtr ConfigeManager::GetSpriteByName(std::string_view name) {
     if (eng::SpritePtr sp = skin->GetSpriteByName(name)) return sp;
     SkinInfo* base = Find(SkinType::DAY);
     return base ? base->GetSpriteByName(name) : nullptr;
+}
+
+ConfigeManager::LookupMark ConfigeManager::Mark() const {
+    return {SkinInfo::Changes(), GameDataManager::Instance()->m_UseSkinType};
 }
 
 eng::SpritePtr ConfigeManager::GetValueIcon(int value) {

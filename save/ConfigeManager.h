@@ -31,6 +31,14 @@ public:
     // The picture `name` of the skin in use, falling back to the base skin; null when the
     // skin in use is not configured or neither skin has the picture.
     eng::SpritePtr GetSpriteByName(std::string_view name);
+    // Tells whether GetSpriteByName may answer a name otherwise than it did: it does not as
+    // long as the mark stays the same (the skin in use and every skin's pictures unchanged).
+    struct LookupMark {
+        uint64_t changes = 0;
+        SkinType skin = SkinType::DAY;
+        bool operator==(const LookupMark&) const = default;
+    };
+    LookupMark Mark() const;
     eng::SpritePtr GetValueIcon(int value);
 
     // Pictures come from the resources directly, so nothing ever has to be waited for.

@@ -1,3 +1,4 @@
+#include <array>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -69,11 +70,16 @@ const std::vector<StoredValue>& GameDataManager::StoredValues() {
     return table;
 }
 
-std::vector<const StoredValue*> GameDataManager::Stored(StoredValue::Saved when) {
-    std::vector<const StoredValue*> out;
-    for (const StoredValue& v : StoredValues())
-        if (v.saved == when) out.push_back(&v);
-    return out;
+const std::vector<const StoredValue*>& GameDataManager::Stored(StoredValue::Saved when) {
+    // Every shot saves: the lists are made once, not at every save.
+    using S = StoredValue::Saved;
+    static const auto lists = [] {
+        std::array<std::vector<const StoredValue*>, 4> out;
+        for (const StoredValue& v : StoredValues()) out[static_cast<size_t>(v.saved)].push_back(&v);
+        return out;
+    }();
+    static_assert(static_cast<size_t>(S::Special) == 3, "one list per kind of save");
+    return lists[static_cast<size_t>(when)];
 }
 
 void GameDataManager::WriteField(int GameDataManager::*field) {

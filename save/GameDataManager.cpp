@@ -343,29 +343,52 @@ void GameDataManager::Save(int score, int state, bool weighBest) {
     }
 }
 
-std::string GameDataManager::EncodeColumn(const std::vector<int>& numbers) {
-    std::string text;
+namespace {
+
+// The texts of the board snapshot, appended to a text kept between saves (every shot saves).
+void AppendNumber(std::string& text, int n) {
+    char buf[16];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+    text.append(buf, end);
+}
+
+void AppendColumn(std::string& text, const std::vector<int>& numbers) {
     for (size_t i = 0; i < numbers.size(); ++i) {
         if (i) text += ':';
-        text += std::to_string(numbers[i]);
+        AppendNumber(text, numbers[i]);
     }
+}
+
+void AppendMergeCounts(std::string& text, const std::map<int, int>& counts) {
+    for (int v = 2; v <= kMaxValue; v *= 2) {
+        if (v != 2) text += ':';
+        auto it = counts.find(v);
+        AppendNumber(text, it == counts.end() ? 0 : it->second);
+    }
+}
+
+}  // namespace
+
+std::string GameDataManager::EncodeColumn(const std::vector<int>& numbers) {
+    std::string text;
+    AppendColumn(text, numbers);
     return text;
 }
 
 std::string GameDataManager::EncodeMergeCounts(const std::map<int, int>& counts) {
     std::string text;
-    for (int v = 2; v <= kMaxValue; v *= 2) {
-        if (v != 2) text += ':';
-        auto it = counts.find(v);
-        text += std::to_string(it == counts.end() ? 0 : it->second);
-    }
+    AppendMergeCounts(text, counts);
     return text;
 }
 
 void GameDataManager::saveGamingMap(bool clear) {
     eng::PrefStore& p = Prefs();
-    ColumnTable board;
-    if (!clear) play_link::BoardColumns(board);
+    // The table and the text are kept from one save to the next, their buffers reused.
+    ColumnTable& board = m_SaveColumns;
+    if (clear)
+        board.clear();
+    else
+        play_link::BoardColumns(board);
     for (int col = 0; col < kColumns; ++col) {
         auto it = board.find(col);
         if (clear || it == board.end()) {
@@ -373,7 +396,9 @@ void GameDataManager::saveGamingMap(bool clear) {
             continue;
         }
         m_BrickCount += static_cast<int>(it->second.size());
-        p.SetString(kColumnKeys[col], EncodeColumn(it->second));
+        m_SaveText.clear();
+        AppendColumn(m_SaveText, it->second);
+        p.SetString(kColumnKeys[col], m_SaveText);
     }
 }
 
@@ -387,7 +412,9 @@ void GameDataManager::saveGamingMergeNum(bool clear) {
             m_BrickNumDic[v] = it->second;
         }
     }
-    Prefs().SetString(kBrickNumDic, EncodeMergeCounts(m_BrickNumDic));
+    m_SaveText.clear();
+    AppendMergeCounts(m_SaveText, m_BrickNumDic);
+    Prefs().SetString(kBrickNumDic, m_SaveText);
 }
 
 // --- written at once -------------------------------------------------------------------

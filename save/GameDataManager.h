@@ -204,7 +204,7 @@ public:
 private:
     void Save(int score, int state, bool weighBest);
     // The table's values that are saved `when`.
-    static std::vector<const StoredValue*> Stored(StoredValue::Saved when);
+    static const std::vector<const StoredValue*>& Stored(StoredValue::Saved when);
     void ReadStored(const StoredValue& v);
     void WriteStored(const StoredValue& v);
     // Sets the field to 0 (false) and stores that.
@@ -228,6 +228,9 @@ private:
     int m_BrickCount = 0;
     ColumnTable m_BricksInfo;
     std::map<int, int> m_BrickNumDic;
+    // What a save writes the board snapshot from, kept so that a shot's save reuses them.
+    ColumnTable m_SaveColumns;
+    std::string m_SaveText;
     int m_getMoney = 0;
     int m_CoinTime = 0;
     int m_isOpenAchieve = 0;

@@ -28,6 +28,7 @@ void SkinInfo::AddSprite(const eng::SpritePtr& sp) {
     std::string_view name = sp->name();
     if (auto slash = name.rfind('/'); slash != std::string_view::npos)
         name.remove_prefix(slash + 1);
+    ++s_Changes;
     auto it = m_SpriteDic.find(name);
     if (it == m_SpriteDic.end()) {
         m_SpriteDic.emplace(std::string(name), sp);
