@@ -69,6 +69,12 @@ TEST_F(Restore, PicturesFollowTheSkin) {
     EXPECT_EQ(top->m_Image->sprite()->name(), "UI/DAY/64");
     ASSERT_TRUE(play().NextDisplay()->m_Image->sprite());
     EXPECT_EQ(play().NextDisplay()->m_Image->sprite()->name().substr(0, 7), "UI/DAY/");
+    // And back, the bricks keeping their numbers all along: each shows the first skin again.
+    ASSERT_TRUE(data().UseSkin(SkinType::Crop));
+    play().RefreshMap();
+    EXPECT_EQ(top->m_Image->sprite()->name(), "UI/Crop/64");
+    for (const Brick* b : play().BricksDic().at(0))
+        EXPECT_EQ(b->m_Image->sprite()->name(), "UI/Crop/" + std::to_string(b->m_Number));
 }
 
 class Setup : public GameFixture {};
