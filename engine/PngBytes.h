@@ -2,8 +2,14 @@
 // What the places that read a PNG's structure without decoding it (the picture lookup, the
 // bundle checks) share: the signature and the big-endian numbers of the chunks.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__EMSCRIPTEN__)
+#include <immintrin.h>
+#define ENG_CRC_CARRYLESS 1
+#endif
 
 namespace eng {
 
@@ -43,15 +49,76 @@ constexpr CrcTables MakeCrcTables() {
 
 inline constexpr CrcTables kCrcTables = MakeCrcTables();
 
+#ifdef ENG_CRC_CARRYLESS
+// The same CRC by carry-less multiplication: four 16-byte lanes are folded forward 64 bytes
+// a step, then into one, and the last 128 bits reduced to 32 (Barrett). The constants are
+// powers of x modulo the polynomial, bit-reflected: x^(4*128+32) and x^(4*128-32) for the
+// wide fold, x^(128+32) and x^(128-32) for the narrow one, x^64 for 64 to 32 bits, then the
+// polynomial and its Barrett quotient.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i CrcLoad(const unsigned char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+__attribute__((target("pclmul,sse4.1"))) inline __m128i CrcFold(__m128i x, __m128i k,
+                                                                __m128i next) {
+    return _mm_xor_si128(
+        _mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+}
+
+// The running CRC `c` (not inverted at the end) over `n` bytes: at least 64, a multiple of 16.
+__attribute__((target("pclmul,sse4.1"))) inline uint32_t CrcCarryless(const unsigned char* p,
+                                                                      size_t n, uint32_t c) {
+    const __m128i wide = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
+    const __m128i narrow = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+    const __m128i to32 = _mm_set_epi64x(0, 0x0163cd6124);
+    const __m128i poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+    __m128i a = _mm_xor_si128(CrcLoad(p), _mm_cvtsi32_si128(static_cast<int>(c)));
+    __m128i b = CrcLoad(p + 16), d = CrcLoad(p + 32), e = CrcLoad(p + 48);
+    p += 64;
+    n -= 64;
+    for (; n >= 64; p += 64, n -= 64) {
+        a = CrcFold(a, wide, CrcLoad(p));
+        b = CrcFold(b, wide, CrcLoad(p + 16));
+        d = CrcFold(d, wide, CrcLoad(p + 32));
+        e = CrcFold(e, wide, CrcLoad(p + 48));
+    }
+    a = CrcFold(a, narrow, b);
+    a = CrcFold(a, narrow, d);
+    a = CrcFold(a, narrow, e);
+    for (; n >= 16; p += 16, n -= 16) a = CrcFold(a, narrow, CrcLoad(p));
+    const __m128i low32 = _mm_setr_epi32(-1, 0, -1, 0);
+    a = _mm_xor_si128(_mm_srli_si128(a, 8), _mm_clmulepi64_si128(a, narrow, 0x10));
+    a = _mm_xor_si128(_mm_srli_si128(a, 4),
+                      _mm_clmulepi64_si128(_mm_and_si128(a, low32), to32, 0x00));
+    __m128i t = _mm_clmulepi64_si128(_mm_and_si128(a, low32), poly, 0x10);
+    t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), poly, 0x00);
+    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(a, t), 1));
+}
+
+inline bool HasCarryless() {
+    static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return has;
+}
+#endif
+
 }  // namespace png_detail
 
 // The CRC-32 a PNG chunk carries (over its type and data). A skin's pictures are checked
-// whole as they load, megabytes at a time: eight bytes a step, not one.
+// whole as they load, megabytes at a time: by carry-less multiplication where the processor
+// has it, else eight bytes a step, not one.
 inline uint32_t Crc32(std::string_view data) {
     const auto& t = png_detail::kCrcTables;
     uint32_t c = 0xFFFFFFFFu;
     const auto* p = reinterpret_cast<const unsigned char*>(data.data());
     size_t n = data.size();
+#ifdef ENG_CRC_CARRYLESS
+    if (n >= 64 && png_detail::HasCarryless()) {
+        const size_t whole = n & ~size_t{15};
+        c = png_detail::CrcCarryless(p, whole, c);
+        p += whole;
+        n -= whole;
+    }
+#endif
     for (; n >= 8; n -= 8, p += 8) {
         const uint32_t lo = c ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
                                  uint32_t{p[3]} << 24);

@@ -235,8 +235,8 @@ TEST_F(BundleTest, BuildPacksEverySkinFolderIntoItsBundle) {
     EXPECT_TRUE(warnings.empty());
 }
 
-// The chunk CRC takes eight bytes a step: it must agree with the byte-at-a-time definition
-// at every length and alignment, the known check values included.
+// The chunk CRC takes eight or 64 bytes a step: it must agree with the byte-at-a-time
+// definition at every length and alignment, the known check values included.
 TEST(PngCrc, AgreesWithTheBytewiseDefinition) {
     EXPECT_EQ(eng::Crc32(""), 0u);
     EXPECT_EQ(eng::Crc32("IEND"), 0xAE426082u);
@@ -255,5 +255,14 @@ TEST(PngCrc, AgreesWithTheBytewiseDefinition) {
         for (size_t len = 0; from + len <= data.size(); len += 7)
             EXPECT_EQ(eng::Crc32(std::string_view(data).substr(from, len)),
                       bytewise(std::string_view(data).substr(from, len)))
+                << from << "+" << len;
+    // Long chunks go 64 bytes a step where the processor multiplies without carries: every
+    // count of whole steps, of 16-byte rests and of single bytes after them.
+    std::string big;
+    for (int i = 0; i < 1200; ++i) big.push_back(static_cast<char>((i * 131) ^ (i >> 3)));
+    for (size_t from = 0; from < 17; from += 5)
+        for (size_t len = 60; from + len <= big.size(); len += 13)
+            EXPECT_EQ(eng::Crc32(std::string_view(big).substr(from, len)),
+                      bytewise(std::string_view(big).substr(from, len)))
                 << from << "+" << len;
 }
