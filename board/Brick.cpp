@@ -54,20 +54,18 @@ void Brick::ApplyPicture() {
     if (!m_Image) return;
     ConfigeManager* config = ConfigeManager::Instance();
     const ConfigeManager::LookupMark mark = config->Mark();
-    const int skin = static_cast<int>(mark.skin);
     // The same number, the same answers, and the image still shows what was set (the very
     // picture: it is alive, so its address is its own): the lookup would set it again.
     const eng::Sprite* shown = m_Image->sprite().get();
-    if (m_PictureSkin == skin && m_PictureChanges == mark.changes && m_PictureNumber == m_Number &&
-        shown == m_PictureSet && (shown == nullptr || !m_PictureAlive.expired()))
+    if (m_PictureMark == mark && m_PictureNumber == m_Number && shown == m_PictureSet &&
+        (shown == nullptr || !m_PictureAlive.expired()))
         return;
     char name[16];
     PictureName(m_Number, name);
     // A missing picture leaves the brick without one; the skin lookup logs nothing itself.
     eng::SpritePtr sp = config->GetSpriteByName(name);
     m_PictureNumber = m_Number;
-    m_PictureChanges = mark.changes;
-    m_PictureSkin = skin;
+    m_PictureMark = mark;
     m_PictureSet = sp.get();
     m_PictureAlive = sp;
     m_Image->SetSprite(std::move(sp));

@@ -1,11 +1,12 @@
 #pragma once
 // One numbered brick on the board: a scene object made from the brick template, with its
 // slot, its number and the moves and pulses it plays while merges resolve.
-#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "save/ConfigeManager.h"
 
 namespace eng {
 class Image;
@@ -53,8 +54,7 @@ private:
     // What the last ApplyPicture looked up and set: every resolution pass refreshes every
     // brick, most keep their number, and the lookup would give the picture they show.
     int m_PictureNumber = 0;
-    uint64_t m_PictureChanges = 0;
-    int m_PictureSkin = -1;
+    std::optional<ConfigeManager::LookupMark> m_PictureMark;  // none before the first lookup
     const eng::Sprite* m_PictureSet = nullptr;
     std::weak_ptr<eng::Sprite> m_PictureAlive;
 };
