@@ -31,10 +31,8 @@ protected:
         for (int i = 0; i < 60; ++i) Frames(1);
     }
     void OpenStore() {
-        // The skins' bundles are read on a worker in real time, and their arrival applies
-        // the skin again, which closes the store: in a window they are in before home shows,
-        // here the virtual clock can outrun them.
-        ASSERT_TRUE(StepUntil([] { return ConfigeManager::Instance()->success == 1; }));
+        // The bundles' arrival applies the skin again, which closes the store.
+        ASSERT_TRUE(UntilBundlesIn());
         ASSERT_TRUE(Click("StoreButton"));
         Settle();
         ASSERT_TRUE(ui().IsUIState(EUIWindow::Store));

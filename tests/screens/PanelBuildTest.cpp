@@ -61,7 +61,7 @@ TEST_F(PanelBuild, QuestionsAboutAPanelNeverNeededDoNotBuildIt) {
 TEST_F(PanelBuild, APanelBuiltLateIsHiddenInItsPlaceAndWearsTheSkin) {
     // The skin's bundle is read on a worker in real time; once it is in, the skin is applied
     // (which closes the store) and those panels come to rest.
-    ASSERT_TRUE(StepUntil([] { return ConfigeManager::Instance()->success == 1; }, 600));
+    ASSERT_TRUE(UntilBundlesIn());
     for (int i = 0; i < 60 && AnyPanelMoving(); ++i) Frames(1);
     ASSERT_EQ(data().UseSkinType(), kSkin);
     // Backwards: each one's place is found among panels built after it.

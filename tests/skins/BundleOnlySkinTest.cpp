@@ -2,10 +2,8 @@
 // start-up and shows their pictures on the board and in the interface.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "board/Next.h"
@@ -45,15 +43,6 @@ protected:
         p.SetInt("BRICKCOUNT", 2);
         p.SetString("0", "64:8");
     }
-    // Frames until the bundles are in; they are read on a worker in real time.
-    bool UntilLoaded() {
-        for (int i = 0; i < 600; ++i) {
-            if (ConfigeManager::Instance()->success == 1) return true;
-            Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
     eng::Image* Picture(const char* name) {
         eng::Node* n = engine().scene().root().FindDeep(name);
         return n ? n->GetComponent<eng::Image>() : nullptr;
@@ -64,7 +53,7 @@ protected:
 
 TEST_F(BundleOnlySkin, BoardAndInterfaceShowTheBundlesPictures) {
     ASSERT_EQ(data().UseSkinType(), SkinType::NIGHT);
-    ASSERT_TRUE(UntilLoaded());
+    ASSERT_TRUE(UntilBundlesIn());
     // The stored game comes back through the resume prompt.
     ResumeStoredGame();
 

@@ -42,6 +42,7 @@
 #include "fx/EffectManager.h"
 #include "fx/ShakeManager.h"
 #include "localization/Localization.h"
+#include "save/ConfigeManager.h"
 #include "save/GameDataManager.h"
 #include "screens/GameShow.h"
 #include "screens/GameUIManager.h"
@@ -182,6 +183,11 @@ protected:
     void FinishStartUp() {
         for (int i = 0; i < 300 && !controller().m_Resume; ++i) Frames(1);
         for (int i = 0; i < 60 && AnyPanelMoving(); ++i) Frames(1);
+    }
+    // Frames until the skins' bundles are in and applied: they are read on a worker in real
+    // time, which the virtual clock can outrun (in a window they are in before home shows).
+    bool UntilBundlesIn() {
+        return StepUntil([] { return ConfigeManager::Instance()->success == 1; }, 600);
     }
     // The resume prompt's continue: the stored game goes on once the prompt has closed.
     void ResumeStoredGame() {
