@@ -125,6 +125,11 @@ std::shared_ptr<Bundle> Bundle::Parse(std::shared_ptr<const std::string> bytes, 
         return nullptr;
     }
     const std::string_view data(*bytes);
+    return Parse(std::move(bytes), data, std::move(label), error);
+}
+
+std::shared_ptr<Bundle> Bundle::Parse(std::shared_ptr<const void> owner, std::string_view data,
+                                      std::string label, std::string* error) {
     auto fail = [&](const std::string& why) {
         SetError(error, label + ": " + why);
         return nullptr;
@@ -166,7 +171,8 @@ std::shared_ptr<Bundle> Bundle::Parse(std::shared_ptr<const std::string> bytes, 
         if (e.width == 0 || e.height == 0 || e.width > 0x7FFFFFFFu || e.height > 0x7FFFFFFFu)
             return fail("picture '" + Printable(e.name) + "' has a bad size");
     }
-    bundle->bytes_ = std::move(bytes);
+    bundle->owner_ = std::move(owner);
+    bundle->bytes_ = data;
     return bundle;
 }
 
@@ -186,25 +192,26 @@ std::shared_ptr<Bundle> Bundle::ReadFile(const std::filesystem::path& file, std:
         SetError(error, file.string() + ": cannot open");
         return nullptr;
     }
-    auto bytes = std::make_shared<std::string>();
-    bytes->resize(static_cast<size_t>(size));
-    in.read(bytes->data(), static_cast<std::streamsize>(size));
+    // A skin's bundle is megabytes: a buffer cleared before the read overwrites it cost as
+    // much as checking its pictures. (new char[] leaves it as it is.)
+    std::shared_ptr<char[]> bytes(new char[static_cast<size_t>(size)]);
+    in.read(bytes.get(), static_cast<std::streamsize>(size));
     if (in.gcount() != static_cast<std::streamsize>(size)) {
         SetError(error, file.string() + ": read error");
         return nullptr;
     }
-    auto bundle = Parse(std::move(bytes), file.string(), error);
+    const std::string_view data(bytes.get(), static_cast<size_t>(size));
+    auto bundle = Parse(std::shared_ptr<const void>(std::move(bytes)), data, file.string(), error);
     if (bundle) bundle->file_ = file;
     return bundle;
 }
 
 std::string_view Bundle::Data(const BundleEntry& e) const {
-    if (!bytes_) return {};
-    return std::string_view(*bytes_).substr(static_cast<size_t>(e.offset),
-                                            static_cast<size_t>(e.size));
+    if (!owner_) return {};
+    return bytes_.substr(static_cast<size_t>(e.offset), static_cast<size_t>(e.size));
 }
 
-std::vector<SpritePtr> Bundle::LoadPictures(const std::string& bytes,
+std::vector<SpritePtr> Bundle::LoadPictures(std::string_view bytes,
                                             const std::vector<BundleEntry>& entries,
                                             std::string_view prefix, const std::string& label,
                                             const std::filesystem::path& file,
@@ -213,8 +220,8 @@ std::vector<SpritePtr> Bundle::LoadPictures(const std::string& bytes,
     out.reserve(entries.size());
     std::string name;
     for (const BundleEntry& e : entries) {
-        const std::string_view png = std::string_view(bytes).substr(static_cast<size_t>(e.offset),
-                                                                    static_cast<size_t>(e.size));
+        const std::string_view png =
+            bytes.substr(static_cast<size_t>(e.offset), static_cast<size_t>(e.size));
         uint32_t w = 0, h = 0;
         std::string why;
         if (!CheckPng(png, w, h, &why)) {
@@ -241,12 +248,12 @@ std::vector<SpritePtr> Bundle::LoadPictures(const std::string& bytes,
 }
 
 std::vector<SpritePtr> Bundle::LoadAllPictures(std::string_view prefix) const {
-    if (!bytes_) {
+    if (!owner_) {
         log::Warn(label_ + ": pictures asked for after the bundle was unloaded");
         return {};
     }
     std::vector<std::string> problems;
-    auto pictures = LoadPictures(*bytes_, entries_, prefix, label_, file_, &problems);
+    auto pictures = LoadPictures(bytes_, entries_, prefix, label_, file_, &problems);
     for (const auto& p : problems) log::Error(p);
     return pictures;
 }
@@ -436,18 +443,19 @@ std::shared_ptr<BundleLoader::PicturesRequest> BundleLoader::LoadAllPicturesAsyn
     req->onDone_ = std::move(done);
     const uint64_t id = ++nextId_;
     pictureRequests_.emplace(id, req);
-    if (!bundle || !bundle->bytes_) {
+    if (!bundle || !bundle->owner_) {
         if (bundle) log::Warn(bundle->label() + ": pictures asked for after it was unloaded");
         // Still completes through the queue, like every other request.
         queue_.Post(this, [this, id] { FinishPictures(id, {}); });
         return req;
     }
     // The job holds the bytes it started with, so Unload on the main thread is safe.
-    std::shared_ptr<const std::string> bytes = bundle->bytes_;
-    Enqueue([this, id, bundle = std::move(bundle), bytes = std::move(bytes),
+    std::shared_ptr<const void> owner = bundle->owner_;
+    const std::string_view bytes = bundle->bytes_;
+    Enqueue([this, id, bundle = std::move(bundle), owner = std::move(owner), bytes,
              prefix = std::move(prefix)] {
         std::vector<std::string> problems;
-        auto pictures = Bundle::LoadPictures(*bytes, bundle->entries_, prefix, bundle->label_,
+        auto pictures = Bundle::LoadPictures(bytes, bundle->entries_, prefix, bundle->label_,
                                              bundle->file_, &problems);
         queue_.Post(this, [this, id, pictures = std::move(pictures),
                            problems = std::move(problems)]() mutable {

@@ -74,7 +74,7 @@ public:
     const std::string& label() const { return label_; }
     const std::vector<BundleEntry>& entries() const { return entries_; }
     // False once Unload has run.
-    bool loaded() const { return bytes_ != nullptr; }
+    bool loaded() const { return owner_ != nullptr; }
     // The PNG bytes of an entry of this bundle; empty after Unload.
     std::string_view Data(const BundleEntry& e) const;
 
@@ -87,18 +87,27 @@ public:
 
     // Releases the archive's bytes; pictures taken out keep theirs (or their place in the
     // file).
-    void Unload() { bytes_.reset(); }
+    void Unload() {
+        owner_.reset();
+        bytes_ = {};
+    }
 
 private:
     friend class BundleLoader;
     Bundle() = default;
-    static std::vector<SpritePtr> LoadPictures(const std::string& bytes,
+    // Parse over `bytes`, which `owner` keeps alive.
+    static std::shared_ptr<Bundle> Parse(std::shared_ptr<const void> owner, std::string_view bytes,
+                                         std::string label, std::string* error);
+    static std::vector<SpritePtr> LoadPictures(std::string_view bytes,
                                                const std::vector<BundleEntry>& entries,
                                                std::string_view prefix, const std::string& label,
                                                const std::filesystem::path& file,
                                                std::vector<std::string>* problems);
 
-    std::shared_ptr<const std::string> bytes_;
+    // The archive's bytes and what holds them: a string given to Parse, or a file's bytes
+    // read into a buffer that is never cleared first (it is overwritten whole).
+    std::shared_ptr<const void> owner_;
+    std::string_view bytes_;
     std::string label_;
     std::filesystem::path file_;  // empty: parsed from memory
     std::vector<BundleEntry> entries_;
