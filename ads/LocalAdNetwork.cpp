@@ -255,6 +255,11 @@ void LocalAdNetwork::Bind() {
     hook(m_Skip, [this] { Skip(); });
 }
 
+bool LocalAdNetwork::FullScreenShown() const {
+    if (!node()->activeInHierarchy()) return false;
+    return (m_Full && m_Full->activeSelf()) || (m_VideoNode && m_VideoNode->activeSelf());
+}
+
 bool LocalAdNetwork::SwitchedOn() const {
     if (m_Override >= 0) return m_Override == 1;
     return eng::Current().prefs().GetInt(kSwitchKey, 1) != 0;

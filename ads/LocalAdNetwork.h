@@ -89,6 +89,8 @@ public:
     int shows(Format f) const { return m_Shows[static_cast<int>(f)]; }
     // The full-screen ad may be closed, or the video has played to its end.
     bool canClose() const;
+    // Whether the full-screen ad's or the video's surface shows over the game.
+    bool FullScreenShown() const;
     // Seconds until the full-screen ad may be closed or the video ends.
     float remaining() const { return m_Left; }
     // Whether the pointer is the ads' now: a full-screen surface shows, or the press under

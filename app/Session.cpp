@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "ads/LocalAdNetwork.h"
 #include "app/GameHooks.h"
 #include "app/Replay.h"
 #include "app/Script.h"
@@ -237,6 +238,11 @@ public:
         if (opt_.seconds) secondsLimit_ = *opt_.seconds;
         // A run that ends with the game must not have the player start the next one first.
         autoplayer_->SetRestartAfterGameOver(!autoplayEndsAtGameOver());
+        autoplayer_->SetAdProbe([](bool& shown) {
+            const LocalAdNetwork* net = LocalAdNetwork::Instance();
+            if (net) shown = net->FullScreenShown();
+            return net != nullptr;
+        });
         startPending_ = header_.start.mode != StartRequest::Mode::None;
 
         // Without SA_RESTART, so that a script read from standard input that is waiting for

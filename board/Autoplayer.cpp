@@ -147,7 +147,9 @@ void Autoplayer::Update(float dt) {
     }
     // A careful player watches a video to its end and closes a full-screen ad as soon as
     // it may be closed (never the skip button): the close shows only then.
-    if (AdOnScreen()) {
+    bool adShown = false;
+    if (!adProbe_ || !adProbe_(adShown)) adShown = AdOnScreen();
+    if (adShown) {
         adTime_ += dt;
         if (adTime_ >= kAdSeconds && TapButtonNamed("AdClose")) adTime_ = 0;
         return;
@@ -199,8 +201,7 @@ void Autoplayer::Update(float dt) {
         case GameState::ContinueWait:
             if (stateTime_ < kPanelSeconds) return;
             for (const char* name : kContinueOfferButtons) {
-                if (std::string_view(name) == "CoinContinue" && !CanAffordCoinContinue())
-                    continue;
+                if (std::string_view(name) == "CoinContinue" && !CanAffordCoinContinue()) continue;
                 if (TapButtonNamed(name)) break;
             }
             stateTime_ = 0;

@@ -31,6 +31,13 @@ public:
     // the player waits at home.
     void SetHomeButton(std::string name) { homeButton_ = std::move(name); }
 
+    // Tells whether a full-screen ad or a rewarded video shows over the game (they take every
+    // press): sets `shown`, or returns false when it cannot tell. Without an answer the player
+    // looks for their surfaces in the scene, which asked every frame costs more than the rest
+    // of a frame in which nothing happens.
+    using AdProbe = std::function<bool(bool& shown)>;
+    void SetAdProbe(AdProbe probe) { adProbe_ = std::move(probe); }
+
     uint64_t shots() const { return shots_; }
     uint64_t games() const { return games_; }
 
@@ -46,6 +53,7 @@ private:
     AutoplayView ReadView() const;
 
     PointerSink sink_;
+    AdProbe adProbe_;
     std::string homeButton_ = "ClassicButton";
     AutoplayBrain brain_;
     float think_ = 0.2f;
