@@ -395,9 +395,17 @@ ShotOutcome SimulateShot(GridState& state, int column, int value, const ShotPara
         s.whole = false;
         s.dirty.clear();
         s.highest = 0;
+        // Only a column with a centre or a mover changes; the others are only looked at for
+        // the highest number.
+        unsigned touched = 0;
+        for (const int k : s.changeList) touched |= 1u << g.ColumnOf(k);
         for (int c = 0; c < kColumnCount; ++c) {
             const int first = g.Cell(c, 0);
             int* col = g.Column(c);
+            if (!(touched >> c & 1u)) {
+                for (int i = 0; i < g.height[c]; ++i) s.highest = std::max(s.highest, col[i]);
+                continue;
+            }
             int keep = 0;
             for (int i = 0; i < g.height[c]; ++i) {
                 const Action a = s.action[first + i];
