@@ -10,6 +10,10 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <system_error>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -106,6 +110,25 @@ void KeepBigBuffersApart() {
 #endif
 }
 
+// Backs `bytes` of memory from `start` with pages of their own, writable, without changing
+// what they hold: the page faults a first write would take, taken all at once.
+void BackPages(void* start, size_t bytes) {
+    const auto page = static_cast<uintptr_t>(std::max(4096L, sysconf(_SC_PAGESIZE)));
+    const uintptr_t from = reinterpret_cast<uintptr_t>(start) & ~(page - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(start) + bytes;
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14
+#endif
+    if (madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) == 0) return;
+    // An older kernel: a write of what is there, a page at a time. Nothing else touches
+    // these pixels before the thread doing this is joined.
+    for (uintptr_t p = std::max(from, reinterpret_cast<uintptr_t>(start)); p < to;
+         p = (p & ~(page - 1)) + page) {
+        volatile unsigned char* b = reinterpret_cast<unsigned char*>(p);
+        *b = *b;
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options) {
@@ -182,12 +205,29 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options) {
         options.dataDir.empty() ? std::filesystem::path() : options.dataDir / "text-font.txt");
     b->drawer_->SetEarlyPictures(b->early_.get());
     b->windowSurface_ = b->drawer_->software();
+    b->BackPixelsAhead();
     // For weighing memory against drawing time: the prepared copies' budget in MiB.
     if (const char* mib = std::getenv("PLINKORO_CACHE_MIB"))
         b->drawer_->SetCacheBudget(int64_t{std::clamp(std::atoi(mib), 0, 1024)} << 20);
     StartupMark("window open");
     b->audio_ = std::make_unique<SdlAudio>();
     return b;
+}
+
+void SdlBackend::BackPixelsAhead() {
+    SDL_Surface* s = windowSurface_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!s || !s->pixels || s->pitch <= 0 || s->h <= 0) return;
+    void* pixels = s->pixels;
+    const size_t bytes = static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h);
+    try {
+        backing_ = std::thread([pixels, bytes] { BackPages(pixels, bytes); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first frame takes the faults as it draws.
+    }
+}
+
+void SdlBackend::WaitForPixels() {
+    if (backing_.joinable()) backing_.join();
 }
 
 void SdlBackend::FinishStartup() {
@@ -251,6 +291,7 @@ SdlBackend::~SdlBackend() {
             !WriteWindowPlace(placeFile_, {placeX_, placeY_, placeW_, placeH_, full}))
             log::Warn("cannot keep the window's place in " + placeFile_.string());
     }
+    WaitForPixels();
     early_.reset();
     drawer_.reset();  // textures and fonts first, while the renderer is there
     audio_.reset();
@@ -419,6 +460,7 @@ void SdlBackend::Poll(Input& input, std::vector<AppEvent>& events) {
 }
 
 void SdlBackend::Render(Scene& scene, bool changed) {
+    WaitForPixels();
     lastScene_ = &scene;
     design_ = scene.designSize();
     if (!changed && !needRedraw_) return;
@@ -479,6 +521,7 @@ void SdlBackend::PresentPending() {
 }
 
 bool SdlBackend::Capture(const std::filesystem::path& file) {
+    WaitForPixels();
     if (!lastScene_) return false;
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
@@ -593,6 +636,7 @@ void AnnounceSize(SDL_Window* window) {
 }  // namespace
 
 void SdlBackend::ToggleFullscreen() {
+    WaitForPixels();
     needRedraw_ = true;
     if (ownFullscreen_) {
         // Back to the window it was.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -87,12 +88,18 @@ public:
 private:
     SdlBackend() = default;
     void PresentPending();
+    // The window's pixels are mapped but not yet backed: the first frame drawn whole would
+    // take a page fault every 4 KiB of its 8 MB. They are backed on a thread while the game
+    // is built, and the first drawing waits for that (it is long done by then).
+    void BackPixelsAhead();
+    void WaitForPixels();
     void HandleEvent(const SDL_Event& e, Input& input, std::vector<AppEvent>& events);
     int FingerIndex(int64_t fingerId, bool down);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<EarlyPictures> early_;  // until the first frame is on screen
+    std::thread backing_;                   // BackPixelsAhead, until the first drawing
     size_t decodedAhead_ = 0;
     std::unique_ptr<SceneDrawer> drawer_;
     std::unique_ptr<SdlAudio> audio_;
