@@ -137,9 +137,46 @@ TextCache::TextCache(SDL_Renderer* renderer, std::filesystem::path fontNote)
     if (noted_) {
         fontPath_ = noted_->path;
         fontIndex_ = noted_->index;
+        // Loading the text libraries and opening a face of a big collection take a few
+        // milliseconds the first frame would otherwise wait for. The face is opened at one
+        // size and set to each text's size as it comes, as every later size is anyway.
+        try {
+            ahead_ = std::async(std::launch::async, [path = fontPath_, index = fontIndex_] {
+                OpenedAhead o;
+                const TtfApi* api = Ttf();
+                if (!api) return o;
+                if (api->Init() != 0) {
+                    o.error = TTF_GetError();
+                    return o;
+                }
+                o.ttf = api;
+                constexpr int kSize = 32;
+                o.face = api->OpenFontIndex(path.c_str(), kSize, index);
+                if (o.face) {
+                    api->SetFontHinting(o.face, TTF_HINTING_LIGHT);
+                    o.size = kSize;
+                }
+                return o;
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the first text loads and opens them.
+        }
     } else {
         lookup_ = FontLookup();
     }
+}
+
+void TextCache::TakeOpenedAhead() {
+    if (!ahead_.valid()) return;
+    OpenedAhead o = ahead_.get();
+    ttfTried_ = true;
+    if (!o.ttf) {
+        if (!o.error.empty()) log::Error("SDL_ttf: " + o.error + "; texts are not drawn");
+        return;
+    }
+    ttf_ = o.ttf;
+    face_ = o.face;
+    faceSize_ = o.size;
 }
 
 void TextCache::FinishStartup() {
@@ -149,6 +186,7 @@ void TextCache::FinishStartup() {
 }
 
 bool TextCache::StartTtf() {
+    TakeOpenedAhead();
     if (ttfTried_) return ttf_ != nullptr;
     ttfTried_ = true;
     const TtfApi* api = Ttf();
@@ -196,6 +234,7 @@ bool TextCache::hasFont() {
 }
 
 TextCache::~TextCache() {
+    TakeOpenedAhead();
     // A lookup under way still leaves its answer in the note for the next start.
     if (lookup_.valid() && !fontNote_.empty()) ResolveFont(true);
     for (auto& [key, e] : entries_)

@@ -34,7 +34,9 @@ struct TextLook {
 // on; the first text waits for the answer if it has not come yet. With a font note (see
 // ReadFontNote) the noted font is used at once and fontconfig is not asked before
 // FinishStartup; its answer then renews the note for the next start if the installed fonts
-// have changed. SDL_ttf itself is loaded with the first text, or by FinishStartup.
+// have changed. SDL_ttf itself is loaded with the first text, or by FinishStartup; with a
+// note, SDL_ttf is loaded and the noted face opened on a thread from the start, while the
+// game is built, and the first text takes them from there.
 class TextCache {
 public:
     explicit TextCache(SDL_Renderer* renderer, std::filesystem::path fontNote = {});
@@ -100,6 +102,8 @@ private:
     // Takes fontconfig's answer once it is there: waiting for it when no font is known yet,
     // else only when it has already come. Whether there is a font to draw with.
     bool ResolveFont(bool wait);
+    // Takes what the thread started with the note opened (once; waits for it).
+    void TakeOpenedAhead();
     // Loads and starts SDL_ttf (once); whether texts can be rendered.
     bool StartTtf();
     TTF_Font* Font(int pixelSize, bool bold);
@@ -118,7 +122,14 @@ private:
     bool ttfTried_ = false;
     bool checkStarted_ = false;
     uint64_t made_ = 0;
-    TTF_Font* face_ = nullptr;  // opened at the first text, at its size
+    struct OpenedAhead {
+        const TtfApi* ttf = nullptr;  // null: SDL_ttf could not be loaded or started
+        std::string error;            // why it could not be started
+        TTF_Font* face = nullptr;     // null: opened by the first text, as without a note
+        int size = 0;
+    };
+    std::future<OpenedAhead> ahead_;  // invalid once taken
+    TTF_Font* face_ = nullptr;        // opened at the first text, at its size
     bool faceFailed_ = false;
     int faceSize_ = 0;
     bool faceBold_ = false;
