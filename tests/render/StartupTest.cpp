@@ -488,6 +488,61 @@ TEST(FontNote, TheNotedFontIsUsedAtOnceAndFontconfigRenewsTheNote) {
     }
 }
 
+// With a note the face is opened on a thread before the first text, at a size of its own:
+// every text then comes out pixel for pixel as from a face opened by that text.
+TEST(FontNote, TextsFromTheFaceOpenedAheadAreTheSameAsWithoutANote) {
+    render_test::UseDummyDrivers();
+    const auto font = eng::sdl::FindTextFont();
+    if (!font) GTEST_SKIP() << "no font installed";
+    TempDir dir;
+    const fs::path note = dir / "text-font.txt";
+    ASSERT_TRUE(eng::sdl::WriteFontNote(note, *font));
+    Canvas canvas;
+    ASSERT_NE(canvas.renderer, nullptr);
+    struct Case {
+        const char* text;
+        int size;
+        bool bold;
+        int spacing;
+    };
+    const Case cases[] = {
+        {"Loading.", 40, false, 0}, {"CLASSIC", 52, true, 0}, {"2048", 18, false, 0},
+        {"8192", 96, true, 0},      {"HARD", 32, false, 4},   {"关卡模式", 44, true, 0},
+    };
+    // Each case as the first text of a cache of its own, and all in a row in one cache.
+    auto render = [&](const fs::path& noteFile, bool oneCache) {
+        std::vector<std::vector<uint32_t>> out;
+        std::optional<eng::sdl::TextCache> shared;
+        for (const Case& c : cases) {
+            std::optional<eng::sdl::TextCache> own;
+            if (!oneCache || !shared) (oneCache ? shared : own).emplace(canvas.renderer, noteFile);
+            eng::sdl::TextCache& cache = oneCache ? *shared : *own;
+            eng::sdl::TextLook look;
+            look.pixelSize = c.size;
+            look.bold = c.bold;
+            look.spacing = c.spacing;
+            const auto* e = cache.Get(c.text, look, 0);
+            std::vector<uint32_t> pixels;
+            eng::sdl::compose::Pixels p;
+            if (e && e->texture && eng::sdl::compose::Read(e->texture, p))
+                for (int y = 0; y < p.h; ++y) pixels.insert(pixels.end(), p.Row(y), p.Row(y) + p.w);
+            out.push_back(std::move(pixels));
+        }
+        return out;
+    };
+    for (bool oneCache : {false, true}) {
+        SCOPED_TRACE(oneCache ? "one cache" : "a cache each");
+        const auto ahead = render(note, oneCache);
+        const auto asked = render({}, oneCache);
+        ASSERT_EQ(ahead.size(), asked.size());
+        for (size_t i = 0; i < ahead.size(); ++i) {
+            SCOPED_TRACE(cases[i].text);
+            EXPECT_FALSE(ahead[i].empty());
+            EXPECT_TRUE(ahead[i] == asked[i]);
+        }
+    }
+}
+
 TEST(FontNote, OneFaceDrawsEverySizeAndWeight) {
     render_test::UseDummyDrivers();
     Canvas canvas;
@@ -625,6 +680,35 @@ TEST(WindowStartup, TheComposeSettingIsLeftAsItWas) {
         }
     }
     unsetenv("XCOMPOSEFILE");
+}
+
+// Without a session bus SDL is told there is none while it starts; the environment the game
+// hands on (to a browser it opens) is the one it was given.
+TEST(WindowStartup, TheBusSettingIsLeftAsItWas) {
+    render_test::UseDummyDrivers();
+    const char* kVar = "DBUS_SESSION_BUS_ADDRESS";
+    const char* given = std::getenv(kVar);
+    const std::string kept = given ? given : "";
+    for (const char* before : {static_cast<const char*>(nullptr), "unix:path=/run/user/1000/bus"}) {
+        SCOPED_TRACE(before ? before : "unset");
+        if (before)
+            setenv(kVar, before, 1);
+        else
+            unsetenv(kVar);
+        auto b = eng::sdl::SdlBackend::Create({"test", 450, 800});
+        if (!b) GTEST_SKIP() << "SDL dummy video driver unavailable";
+        const char* after = std::getenv(kVar);
+        if (before) {
+            ASSERT_NE(after, nullptr);
+            EXPECT_STREQ(after, before);
+        } else {
+            EXPECT_EQ(after, nullptr);
+        }
+    }
+    if (given)
+        setenv(kVar, kept.c_str(), 1);
+    else
+        unsetenv(kVar);
 }
 
 }  // namespace
