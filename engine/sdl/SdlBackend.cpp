@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/Log.h"
@@ -80,21 +81,53 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
     return r;
 }
 
+// Whether a session bus listens where libdbus looks when no address is given: the user's
+// runtime folder.
+bool SessionBusAtUsualPlace() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return false;
+    struct stat st {};
+    const std::string socket = std::string(runtime) + "/bus";
+    return stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
 // Starts SDL's video. On X11 that opens an input method, and libX11's own one parses the
 // locale's whole compose table (half a megabyte of text, a fifth of the work before the
 // first frame). The game takes no text input (it is switched off once the window is
 // open), so for that moment libX11 is pointed at an empty table; the environment is put
 // back afterwards, so programs started from the game (a browser) get the player's.
+//
+// SDL also connects to the session's message bus as it starts. Where there is no session bus
+// (no address in the environment, none at the usual place: a virtual display, a remote
+// session), libdbus would fork and exec dbus-launch to start one for the display, which
+// takes milliseconds with the early pictures' threads running (and, where dbus-launch is
+// installed, leaves a bus daemon behind): SDL is told there is none, as it would find.
 bool StartVideo() {
-    const char* kVar = "XCOMPOSEFILE";
-    const char* old = std::getenv(kVar);
-    const std::string saved = old ? old : "";
-    setenv(kVar, "/dev/null", 1);
+    struct Setting {
+        const char* name;
+        bool set = false;
+        std::string saved;
+    };
+    Setting compose{"XCOMPOSEFILE", false, {}}, bus{"DBUS_SESSION_BUS_ADDRESS", false, {}};
+    auto put = [](Setting& s, const char* value) {
+        if (const char* old = std::getenv(s.name)) {
+            s.set = true;
+            s.saved = old;
+        }
+        setenv(s.name, value, 1);
+    };
+    auto restore = [](const Setting& s) {
+        if (s.set)
+            setenv(s.name, s.saved.c_str(), 1);
+        else
+            unsetenv(s.name);
+    };
+    put(compose, "/dev/null");
+    const bool noBus = !std::getenv(bus.name) && !SessionBusAtUsualPlace();
+    if (noBus) put(bus, "disabled:");
     const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
-    if (old)
-        setenv(kVar, saved.c_str(), 1);
-    else
-        unsetenv(kVar);
+    restore(compose);
+    if (noBus) restore(bus);
     return ok;
 }
 
