@@ -270,19 +270,65 @@ __attribute__((target("avx2"))) int TurnedAvx2(uint32_t* line, int origin, const
 }
 #endif
 
+// `n` pixels of `under` with the premultiplied colour `s` (neither clear nor opaque)
+// blended over them, into `dst`: BlendPixel's sums.
+void OverScalar(uint32_t* dst, const uint32_t* under, int n, uint32_t s) {
+    for (int i = 0; i < n; ++i) dst[i] = BlendPixel(under[i], s);
+}
+
+#if PLK_X86_SIMD
+void OverSse2(uint32_t* dst, const uint32_t* under, int n, uint32_t s) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i sv = _mm_set1_epi32(static_cast<int>(s));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(255 - (s >> 24)));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i));
+        const __m128i lo = Mul255x8(_mm_unpacklo_epi8(dv, zero), inv);
+        const __m128i hi = Mul255x8(_mm_unpackhi_epi8(dv, zero), inv);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_or_si128(_mm_adds_epu8(sv, _mm_packus_epi16(lo, hi)), opaque));
+    }
+    OverScalar(dst + i, under + i, n - i, s);
+}
+
+__attribute__((target("avx2"))) void OverAvx2(uint32_t* dst, const uint32_t* under, int n,
+                                              uint32_t s) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i sv = _mm256_set1_epi32(static_cast<int>(s));
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
+    const __m256i inv = _mm256_set1_epi16(static_cast<short>(255 - (s >> 24)));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
+        const __m256i lo = Mul255x16(_mm256_unpacklo_epi8(dv, zero), inv);
+        const __m256i hi = Mul255x16(_mm256_unpackhi_epi8(dv, zero), inv);
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(dst + i),
+            _mm256_or_si256(_mm256_adds_epu8(sv, _mm256_packus_epi16(lo, hi)), opaque));
+    }
+    _mm256_zeroupper();
+    OverSse2(dst + i, under + i, n - i, s);
+}
+#endif
+
 using RowFn = void (*)(uint32_t*, const uint32_t*, int, const Factors&, Mode);
+using OverFn = void (*)(uint32_t*, const uint32_t*, int, uint32_t);
 
 struct Dispatch {
     RowFn row = RowScalar;
+    OverFn over = OverScalar;
     bool simd = false, avx2 = false;
     const char* name = "scalar";
     Dispatch() { Pick(false); }
     void Pick(bool scalar) {
-        row = RowScalar, simd = false, avx2 = false, name = "scalar";
+        row = RowScalar, over = OverScalar, simd = false, avx2 = false, name = "scalar";
         if (scalar) return;
 #if PLK_X86_SIMD
-        row = RowSse2, simd = true, name = "sse2";
-        if (__builtin_cpu_supports("avx2")) row = RowAvx2, avx2 = true, name = "avx2";
+        row = RowSse2, over = OverSse2, simd = true, name = "sse2";
+        if (__builtin_cpu_supports("avx2"))
+            row = RowAvx2, over = OverAvx2, avx2 = true, name = "avx2";
 #endif
     }
 };
@@ -352,7 +398,7 @@ __attribute__((target("avx2"))) int MixDownAvx2(uint32_t* line, const uint16_t* 
 // One source row filtered across: output pixel x of `n` mixes source pixels columns[2x] and
 // the one after it, columns[2x+1] (0..256) parts of the latter, into four 16-bit lanes.
 // Columns from `safe` on have no pixel after them in the row (their weight is 0).
-void MixAcross(uint16_t* out, const uint32_t* src, const Scratch& s, int n, int safe) {
+void MixAcross(uint16_t* out, const uint32_t* src, const Scratch::Columns& s, int n, int safe) {
     const int* col = s.columns.data();
     int x = 0;
 #if PLK_X86_SIMD
@@ -493,6 +539,34 @@ void MixDownPixels(uint32_t* line, const uint32_t* p0, const uint32_t* p1, int n
     }
 }
 
+// The columns output pixels area.x .. area.x + n - 1 of a picture `srcW` wide laid `dstW` wide
+// at `dstX` sample, worked out once and kept among the last few asked for.
+const Scratch::Columns& ColumnsFor(Scratch& s, int areaX, int n, int dstX, int dstW, int srcW) {
+    Scratch::Columns* pick = &s.sets[0];
+    for (Scratch::Columns& c : s.sets) {
+        if (c.n == n && c.areaX == areaX && c.dstX == dstX && c.dstW == dstW && c.srcW == srcW) {
+            c.used = ++s.uses;
+            return c;
+        }
+        if (c.used < pick->used) pick = &c;
+    }
+    Scratch::Columns& c = *pick;
+    c.areaX = areaX, c.n = n, c.dstX = dstX, c.dstW = dstW, c.srcW = srcW;
+    c.used = ++s.uses;
+    c.columns.resize(static_cast<size_t>(n) * 2);
+    for (int x = 0; x < n; ++x)
+        Sample(areaX + x - dstX, dstW, srcW, c.columns[2 * x], c.columns[2 * x + 1]);
+    c.safe = n;
+    while (c.safe > 0 && c.columns[2 * (c.safe - 1)] + 1 > srcW - 1) --c.safe;
+    c.weights.resize(static_cast<size_t>(n) * 8);
+    for (int x = 0; x < n; ++x) {
+        const auto f = static_cast<uint16_t>(c.columns[2 * x + 1]);
+        std::fill_n(&c.weights[8 * x], 4, static_cast<uint16_t>(256 - f));
+        std::fill_n(&c.weights[8 * x + 4], 4, f);
+    }
+    return c;
+}
+
 // Draws rows area.y .. of `src` scaled to `dst`, each handed to `lay(y, pixels)` as the
 // area's span of filtered, untinted pixels. Each source row is filtered across once, then
 // each output row mixes the two it falls between.
@@ -505,17 +579,8 @@ void Filter(const SDL_Rect& area, const SDL_Rect& dst, const Pixels& src, Scratc
         return;
     }
     const int n = area.w;
-    s.columns.resize(static_cast<size_t>(n) * 2);
-    for (int x = 0; x < n; ++x)
-        Sample(area.x + x - dst.x, dst.w, src.w, s.columns[2 * x], s.columns[2 * x + 1]);
-    int safe = n;
-    while (safe > 0 && s.columns[2 * (safe - 1)] + 1 > src.w - 1) --safe;
-    s.weights.resize(static_cast<size_t>(n) * 8);
-    for (int x = 0; x < n; ++x) {
-        const auto f = static_cast<uint16_t>(s.columns[2 * x + 1]);
-        std::fill_n(&s.weights[8 * x], 4, static_cast<uint16_t>(256 - f));
-        std::fill_n(&s.weights[8 * x + 4], 4, f);
-    }
+    const Scratch::Columns& cols = ColumnsFor(s, area.x, n, dst.x, dst.w, src.w);
+    const int safe = cols.safe;
     // Two filtered source rows (and which), the second half of the room for the other.
     const size_t lanes = static_cast<size_t>(n) * 4;
     s.row.resize(lanes * 2);
@@ -529,11 +594,10 @@ void Filter(const SDL_Rect& area, const SDL_Rect& dst, const Pixels& src, Scratc
         if (dst.w == src.w)
             Widen(rows[k], src.Row(j) + (area.x - dst.x), n);  // the same sums, weights 0
         else
-            MixAcross(rows[k], src.Row(j), s, n, safe);
+            MixAcross(rows[k], src.Row(j), cols, n, safe);
         have[k] = j;
         return rows[k];
     };
-    s.line.resize(static_cast<size_t>(n));
     s.line.resize(static_cast<size_t>(n));
     if (dst.w == src.w) {
         // Not scaled across (a copy kept scaled across already): the rows are mixed down
@@ -652,6 +716,25 @@ void FillRect(const Pixels& out, const SDL_Rect& area, const SDL_Rect& rect, SDL
     const Mode mode = blend ? Mode::Blend : Mode::Copy;
     for (int y = r.y; y < r.y + r.h; ++y)
         Isas().row(out.Row(y) + r.x, line.data(), r.w, none, mode);
+}
+
+void FillRectOver(const Pixels& out, const Pixels& under, const SDL_Rect& area, SDL_Color c) {
+    SDL_Rect r;
+    const SDL_Rect whole{0, 0, std::min(out.w, under.w), std::min(out.h, under.h)};
+    if (!Clip(area, whole, r)) return;
+    const uint32_t a = c.a;
+    const uint32_t p = a << 24 | Mul255(c.r, a) << 16 | Mul255(c.g, a) << 8 | Mul255(c.b, a);
+    const size_t bytes = static_cast<size_t>(r.w) * 4;
+    if (a == 0 || a == 255) {
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            if (a == 0)
+                std::memcpy(out.Row(y) + r.x, under.Row(y) + r.x, bytes);
+            else
+                std::fill_n(out.Row(y) + r.x, r.w, p);
+        }
+        return;
+    }
+    for (int y = r.y; y < r.y + r.h; ++y) Isas().over(out.Row(y) + r.x, under.Row(y) + r.x, r.w, p);
 }
 
 void FillQuad(const Pixels& out, const SDL_Rect& area, const SDL_FPoint q[4], SDL_Color c) {

@@ -35,10 +35,20 @@ struct Tint {
 
 // Room the filters reuse from one call to the next.
 struct Scratch {
-    std::vector<int> columns;       // per output column: lower source column, its weight
-    std::vector<uint16_t> weights;  // the same weights, four lanes each (SIMD)
-    std::vector<uint16_t> row;      // one output row's mix of two source rows, 4 lanes a pixel
-    std::vector<uint32_t> line;     // one output row of filtered pixels
+    // Where the output columns of a scaled picture sample it: a frame is laid a band of rows
+    // at a time, so the same few pictures ask for the same columns once a band.
+    struct Columns {
+        int areaX = 0, n = -1, dstX = 0, dstW = 0, srcW = 0;  // what they were worked out for
+        int safe = 0;                   // the columns from here on have no pixel after them
+        std::vector<int> columns;       // per output column: lower source column, its weight
+        std::vector<uint16_t> weights;  // the same weights, four lanes each (SIMD)
+        uint64_t used = 0;
+    };
+    static constexpr size_t kColumnSets = 8;
+    Columns sets[kColumnSets];
+    uint64_t uses = 0;
+    std::vector<uint16_t> row;   // one output row's mix of two source rows, 4 lanes a pixel
+    std::vector<uint32_t> line;  // one output row of filtered pixels
 };
 
 // Which instruction set the row loops use: "avx2", "sse2" or "scalar".
@@ -58,6 +68,9 @@ bool Read(SDL_Texture* texture, Pixels& out);
 // is clipped away.
 void FillRect(const Pixels& out, const SDL_Rect& area, const SDL_Rect& rect, SDL_Color c,
               bool blend);
+// The colour `c` blended over `under`'s pixels of `area` into the same pixels of `out`: what
+// copying them and then FillRect(out, area, area, c, true) leaves, in one pass.
+void FillRectOver(const Pixels& out, const Pixels& under, const SDL_Rect& area, SDL_Color c);
 // A convex quadrilateral: the pixels whose centre is inside it.
 void FillQuad(const Pixels& out, const SDL_Rect& area, const SDL_FPoint quad[4], SDL_Color c);
 // `src` laid over the whole-pixel rectangle `dst` (scaled bilinearly when the sizes differ),

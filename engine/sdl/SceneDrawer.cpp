@@ -988,8 +988,21 @@ void SceneDrawer::Lay(const compose::Pixels& out, const SDL_Rect& target, size_t
         }
         --begin;
     }
+    const auto covers = [&](const Command& c, const SDL_Rect& rect) {
+        SDL_Rect a, b;
+        return SDL_IntersectRect(&c.bounds, &target, &a) && SDL_RectEquals(&a, &target) &&
+               SDL_IntersectRect(&c.clip, &target, &b) && SDL_RectEquals(&b, &target) &&
+               SDL_IntersectRect(&rect, &target, &a) && SDL_RectEquals(&a, &target);
+    };
     if (begin > floor) {
         --begin;
+    } else if (under && begin < to && commands_[begin].kind == Command::Kind::FillRect &&
+               commands_[begin].blend != SDL_BLENDMODE_NONE &&
+               covers(commands_[begin], Whole(commands_[begin].dst))) {
+        // A panel's dimming over the backdrop: blended from it in the same pass as it is
+        // copied.
+        compose::FillRectOver(out, *under, target, commands_[begin].color);
+        ++begin;
     } else if (under) {
         for (int y = target.y; y < target.y + target.h; ++y)
             std::memcpy(out.Row(y) + target.x, under->Row(y) + target.x,

@@ -175,4 +175,32 @@ TEST(CompositorFill, BlendsPremultipliedAndCopiesPlainly) {
     EXPECT_EQ(out.px[0], 0xff010203u);
 }
 
+// A dimming laid straight from the pixels under it gives what copying them and blending the
+// fill over the copy gives, on every instruction set and at every opacity.
+TEST(CompositorFill, OverPixelsBelowMatchesCopyThenBlend) {
+    Image under = Noise(37, 9, 3);
+    for (auto& p : under.px) p |= 0xff000000u;
+    for (const bool scalar : {false, true}) {
+        cp::UseScalar(scalar);
+        for (const uint8_t a : {0, 1, 77, 128, 254, 255}) {
+            const SDL_Color c{200, 30, 90, a};
+            const SDL_Rect area{2, 1, 33, 7};
+            Image copied = under;
+            cp::FillRect(copied.pixels(), area, area, c, true);
+            Image fused(37, 9, 0xff010203u);
+            cp::FillRectOver(fused.pixels(), under.pixels(), area, c);
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < 37; ++x) {
+                    const SDL_Point at{x, y};
+                    const bool inside = SDL_PointInRect(&at, &area) == SDL_TRUE;
+                    const uint32_t want = inside ? copied.px[size_t(y) * 37 + x] : 0xff010203u;
+                    ASSERT_EQ(fused.px[size_t(y) * 37 + x], want)
+                        << (scalar ? "scalar" : "simd") << " alpha " << int(a) << " at " << x << ","
+                        << y;
+                }
+        }
+    }
+    cp::UseScalar(false);
+}
+
 }  // namespace
