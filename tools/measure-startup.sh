@@ -3,7 +3,7 @@
 # under a virtual X display and prints the minimum and median, in milliseconds.
 #
 #   tools/measure-startup.sh [-n RUNS] [-b BUILD_DIR] [-w WxH] [--frame N] [--cold]
-#                            [--keep-data] [-x] [-- PROGRAM ARGS...]
+#                            [--keep-data] [-x] [--reset] [-- PROGRAM ARGS...]
 #
 # Without a program, the game as a player starts it: BUILD_DIR/plinkoro into a classic game,
 # with a store and a data folder of its own (so the player's own are never touched). The
@@ -20,8 +20,13 @@
 #
 # -w opens the game's window at WxH points (--window) instead of its default 450x800.
 # Without DISPLAY, or with -x, a private Xvfb is started (big enough for the window, 24
-# bit) and stopped at the end; sound goes to SDL's dummy driver unless SDL_AUDIODRIVER says otherwise. Other
-# work on the machine shows in the figures: the load average is printed before and after.
+# bit) and stopped at the end. It is started with -noreset, as a desktop's X server runs:
+# without it Xvfb resets whenever its last client leaves, so every run would start on a
+# server that compiles its keyboard map again (xkbcomp, some 20 ms of the server's time) as
+# the game connects; --reset measures it that way (the figures before this option came so).
+# With DISPLAY set, that server is used as it is. Sound goes to SDL's dummy driver unless
+# SDL_AUDIODRIVER says otherwise. Other work on the machine shows in the figures: the load
+# average is printed before and after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --measure
@@ -32,12 +37,14 @@ build=${BUILD_DIR:-build}
 cold=0
 keep=0
 ownX=0
+reset=0
 size=""
 while [[ $# -gt 0 ]]; do
     case $1 in
         -n) runs=$2; shift 2 ;;
         -b) build=$2; shift 2 ;;
         -x) ownX=1; shift ;;
+        --reset) reset=1; shift ;;
         -w) size=$2; shift 2 ;;
         --frame) frame=$2; shift 2 ;;
         --cold) cold=1; shift ;;
@@ -90,7 +97,9 @@ if [[ -z ${DISPLAY:-} ]] || (( ownX )); then
     # The first display number nobody uses.
     n=90
     while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfbopts=(-noreset)
+    (( reset )) && xvfbopts=()
+    Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp "${xvfbopts[@]}" >"$work/xvfb.log" 2>&1 &
     xpid=$!
     for _ in $(seq 100); do
         [[ -e /tmp/.X11-unix/X$n ]] && break
