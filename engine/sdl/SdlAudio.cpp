@@ -41,8 +41,10 @@ bool SdlAudio::Open() {
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    // Small buffer: cues must start with the merge they belong to.
-    want.samples = 1024;
+    // A cue must start with the merge it belongs to: 2048 frames are 46 ms at 44.1 kHz,
+    // within what a player notices, and the device's thread wakes half as often as with
+    // 1024 (it wakes for every buffer, silent ones too, all the time the game runs).
+    want.samples = 2048;
     want.callback = &SdlAudio::Mix;
     want.userdata = this;
     // No changes allowed: SDL converts to whatever the hardware takes, so the clips are
