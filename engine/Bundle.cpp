@@ -10,6 +10,16 @@
 #include "engine/Log.h"
 #include "engine/PngBytes.h"
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define PLK_BUNDLE_MAP 1
+#else
+#define PLK_BUNDLE_MAP 0
+#endif
+
 namespace eng {
 
 namespace {
@@ -187,13 +197,37 @@ std::shared_ptr<Bundle> Bundle::ReadFile(const std::filesystem::path& file, std:
         SetError(error, file.string() + ": file too big for a bundle");
         return nullptr;
     }
+#if PLK_BUNDLE_MAP
+    // A skin's bundle is megabytes, which a read copies into fresh pages: that cost a
+    // headless game a tenth of its time. Mapped, the file's cached pages are the bytes. The
+    // archive is checked and let go of as soon as its pictures are taken (which read from
+    // the file themselves), so the mapping lives for the load only.
+    if (const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        struct stat st {};
+        const bool sized = ::fstat(fd, &st) == 0 && st.st_size > 0 &&
+                           static_cast<uint64_t>(st.st_size) <= kMaxFileBytes;
+        void* at = sized ? ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ,
+                                  MAP_PRIVATE | MAP_POPULATE, fd, 0)
+                         : MAP_FAILED;
+        ::close(fd);
+        if (at != MAP_FAILED) {
+            const size_t length = static_cast<size_t>(st.st_size);
+            std::shared_ptr<const void> owner(
+                at, [length](const void* p) { ::munmap(const_cast<void*>(p), length); });
+            const std::string_view data(static_cast<const char*>(at), length);
+            auto bundle = Parse(std::move(owner), data, file.string(), error);
+            if (bundle) bundle->file_ = file;
+            return bundle;
+        }
+    }
+    // Not mapped (an empty file, say): read as below.
+#endif
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         SetError(error, file.string() + ": cannot open");
         return nullptr;
     }
-    // A skin's bundle is megabytes: a buffer cleared before the read overwrites it cost as
-    // much as checking its pictures. (new char[] leaves it as it is.)
+    // new char[] leaves the buffer as it is: the read overwrites it whole.
     std::shared_ptr<char[]> bytes(new char[static_cast<size_t>(size)]);
     in.read(bytes.get(), static_cast<std::streamsize>(size));
     if (in.gcount() != static_cast<std::streamsize>(size)) {
