@@ -73,6 +73,9 @@ TEST_F(EndOfGameWithVideo, ContinuingAfterAVideo) {
 }
 
 TEST_F(EndOfGame, TheCountdownRunsOutIntoGameOverWithTheScore) {
+    // The bundles' arrival applies the skin again, which moves the panels: the offer is
+    // counted from when it has come to rest.
+    ASSERT_TRUE(UntilBundlesIn());
     Lose();
     std::set<std::string> numbers;
     bool warnedEarly = false, warnedLate = false;
