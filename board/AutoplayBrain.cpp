@@ -371,6 +371,8 @@ AutoplayBrain::Choice AutoplayBrain::Choose(const AutoplayView& view) {
 
     // Room for the two shots looked at, so that no simulation has to re-lay out its board.
     root_.Load(view.state, 2);
+    // The board on screen between shots is settled: its shots then look at the new brick only.
+    root_.CheckSettled();
     Outcome& first = first_;
     Outcome& second = second_;
     bool allLose = true;

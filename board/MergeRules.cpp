@@ -254,6 +254,24 @@ void GridState::Load(const SimState& s, int spareRows) {
     highest = 0;
 }
 
+bool GridState::CheckSettled() {
+    // The sweep a whole pass starts with.
+    int top = 0;
+    int pairs = 0;
+    for (int c = 0; c < kColumnCount; ++c) {
+        const int* col = board.Column(c);
+        const int* right = col + board.stride;
+        for (int i = 0; i < board.height[c]; ++i) {
+            const int n = col[i];
+            top = std::max(top, n);
+            pairs |= (n > 0) & ((n == col[i + 1]) | (n == right[i]));
+        }
+    }
+    settled = top <= kMaxValue && !pairs;
+    highest = settled ? top : 0;
+    return settled;
+}
+
 void GridState::Store(SimState& s) const {
     board.Store(s.board);
     s.downValue = downValue;

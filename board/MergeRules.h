@@ -196,6 +196,9 @@ struct GridState {
 
     // `spareRows` as for Grid::Load: room for that many shots before a column re-lays out.
     void Load(const SimState& s, int spareRows = 1);
+    // Finds out whether the board is settled and, if so, says so (with its highest number):
+    // the shots played from it then look only at the new brick and what it touches.
+    bool CheckSettled();
     void Store(SimState& s) const;
 };
 
