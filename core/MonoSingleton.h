@@ -14,27 +14,11 @@ template <class T>
 class MonoSingleton : public eng::Component {
 public:
     // The registered service, found in the scene or created on the "Main" host object.
+    // Asked many times a frame: the registered one is returned inline, the search is not.
     static T* Instance() {
-        if (instanceIsNull) {
-            eng::Scene& scene = eng::Current().scene();
-            T* found = scene.FindObjectOfType<T>();
-            if (!found) {
-                eng::Node* host = scene.Find("Main");
-                if (!host) host = scene.CreateNode("Main");
-                // AddComponent runs the creation hook, which may register the object.
-                found = host->AddComponent<T>();
-                s_Instance = found;
-                instanceIsNull = false;
-                found->Init();
-            } else {
-                found->AppyInstance();
-            }
-            if (instanceIsNull) {
-                s_Instance = found;
-                instanceIsNull = false;
-            }
-        }
-        return s_Instance;
+        if (!instanceIsNull) [[likely]]
+            return s_Instance;
+        return Register();
     }
     static bool HasInstance() { return !instanceIsNull; }
 
@@ -58,6 +42,30 @@ protected:
 
     static inline T* s_Instance = nullptr;
     static inline bool instanceIsNull = true;
+
+private:
+    [[gnu::noinline]] static T* Register() {
+        if (instanceIsNull) {
+            eng::Scene& scene = eng::Current().scene();
+            T* found = scene.FindObjectOfType<T>();
+            if (!found) {
+                eng::Node* host = scene.Find("Main");
+                if (!host) host = scene.CreateNode("Main");
+                // AddComponent runs the creation hook, which may register the object.
+                found = host->AddComponent<T>();
+                s_Instance = found;
+                instanceIsNull = false;
+                found->Init();
+            } else {
+                found->AppyInstance();
+            }
+            if (instanceIsNull) {
+                s_Instance = found;
+                instanceIsNull = false;
+            }
+        }
+        return s_Instance;
+    }
 };
 
 }  // namespace Toolkit
