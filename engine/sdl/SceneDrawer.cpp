@@ -370,8 +370,9 @@ int64_t SceneDrawer::pictureBytes() const {
     return registry_->pictureBytes;
 }
 
-void SceneDrawer::ReleaseIdlePictures(uint64_t idleMs) {
-    if (registry_->pictureBytes <= pictureBudget_) return;
+void SceneDrawer::ReleaseIdlePictures(uint64_t idleMs, int64_t coming) {
+    const int64_t budget = pictureBudget_ - coming;
+    if (registry_->pictureBytes <= budget) return;
     struct Idle {
         TextureSlot* slot;
         uint64_t lastUsed;
@@ -385,7 +386,7 @@ void SceneDrawer::ReleaseIdlePictures(uint64_t idleMs) {
     std::sort(idle.begin(), idle.end(),
               [](const Idle& a, const Idle& b) { return a.lastUsed < b.lastUsed; });
     for (const Idle& i : idle) {
-        if (registry_->pictureBytes <= pictureBudget_) break;
+        if (registry_->pictureBytes <= budget) break;
         auto& uses = i.slot->uses;
         for (auto it = uses.begin(); it != uses.end(); ++it) {
             if (it->owner.owner_before(registry_) || registry_.owner_before(it->owner)) continue;
@@ -402,9 +403,12 @@ void SceneDrawer::ReleaseIdlePictures(uint64_t idleMs) {
 
 void SceneDrawer::LoadNewPictures() {
     if (newPictures_.empty()) return;
-    // Room first: pictures this frame does not show go before the new ones are decoded,
-    // however recently they were shown (a screen that replaces another).
-    ReleaseIdlePictures(0);
+    // Room first, for the new ones as well: pictures this frame does not show go before the
+    // new ones are decoded, however recently they were shown (a screen that replaces
+    // another), so the screen that goes and the one that comes are not held together.
+    int64_t coming = 0;
+    for (const Sprite* s : newPictures_) coming += int64_t{s->width()} * s->height() * 4;
+    ReleaseIdlePictures(0, coming);
     // The biggest first, so no thread is left with a large picture at the end.
     std::sort(newPictures_.begin(), newPictures_.end(), [](const Sprite* a, const Sprite* b) {
         return int64_t{a->width()} * a->height() > int64_t{b->width()} * b->height();

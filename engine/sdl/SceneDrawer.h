@@ -90,7 +90,8 @@ public:
     int64_t peakCacheBytes() const;
     // While the decoded pictures together hold more than `bytes`, pictures not drawn are let
     // go of, the longest unused first: before a frame's new pictures are decoded every one
-    // that frame does not show, else those no frame has drawn for `idleMs`. The ones on
+    // that frame does not show (until they and the new ones fit), else those no frame has
+    // drawn for `idleMs`. The ones on
     // screen are kept whatever they hold; drawn again, a picture is decoded again.
     void SetPictureBudget(int64_t bytes, uint64_t idleMs) {
         pictureBudget_ = bytes;
@@ -187,7 +188,8 @@ private:
     TextureSlot* SlotOf(Sprite& sprite);
     const TextureUse* UseOf(const Sprite& sprite) const;
     const TextureUse* UseOf(const TextureSlot& slot) const;
-    void ReleaseIdlePictures(uint64_t idleMs);
+    // Down to the picture budget less `coming` bytes (pictures about to be decoded).
+    void ReleaseIdlePictures(uint64_t idleMs, int64_t coming = 0);
     // `made`: a texture the picture was decoded into, else one is made of `surface` (freed
     // here either way).
     SDL_Texture* AddTexture(const Sprite& sprite, TextureSlot& slot, SDL_Texture* made,
