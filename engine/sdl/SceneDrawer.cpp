@@ -77,6 +77,14 @@ struct TextureUse {
     int64_t bytes = 0;
     // The last walk that drew it (or was about to): ms and draw count.
     mutable uint64_t lastUsed = 0, lastDraw = 0;
+    // Held at the one size it is drawn at (its prepared copy took the decoded picture's
+    // place), 0 x 0: as stored. Wanted at another size, or turned, it is decoded again.
+    int heldW = 0, heldH = 0;
+    // This walk's draws of it: the size of the first (whole output pixels), whether any was
+    // at another size or turned, and whether any laid the picture itself rather than a copy.
+    mutable uint64_t sizedDraw = 0;
+    mutable int wantW = 0, wantH = 0;
+    mutable bool mixed = false, direct = false;
 };
 
 // What a sprite holds as its backend texture: one texture per drawer that drew it (the
@@ -387,17 +395,8 @@ void SceneDrawer::ReleaseIdlePictures(uint64_t idleMs, int64_t coming) {
               [](const Idle& a, const Idle& b) { return a.lastUsed < b.lastUsed; });
     for (const Idle& i : idle) {
         if (registry_->pictureBytes <= budget) break;
-        auto& uses = i.slot->uses;
-        for (auto it = uses.begin(); it != uses.end(); ++it) {
-            if (it->owner.owner_before(registry_) || registry_.owner_before(it->owner)) continue;
-            // Its prepared copies go with it; drawn again, it is decoded again.
-            registry_->DropScaled(it->texture);
-            SDL_DestroyTexture(it->texture);
-            registry_->pictureBytes -= it->bytes;
-            uses.erase(it);
-            break;
-        }
-        registry_->slots.erase(i.slot);
+        // Its prepared copies go with it; drawn again, it is decoded again.
+        LetGo(*i.slot);
     }
 }
 
@@ -507,6 +506,9 @@ void SceneDrawer::Record(Scene& scene, int outWidth, int outHeight) {
         DrawNode(scene.root(), Affine{1, 0, 0, 1, 0, 0}, 1);
     }
     clips_.clear();
+    // Before anything else is made for the frame (a backdrop): the decoded pictures a
+    // prepared copy stands in for go now.
+    if (!heldCandidates_.empty()) HoldDrawnSizes();
 }
 
 void SceneDrawer::Emit(Command c) {
@@ -840,12 +842,24 @@ void SceneDrawer::DrawImage(const Node& n, const Image& img, const Affine& m, fl
     const Rect r = n.LocalRect();
     if (r.w == 0 || r.h == 0) return;
     bool opaque = false, later = false;
-    SDL_Texture* tex = img.sprite() ? TextureFor(*img.sprite(), opaque, later) : nullptr;
+    Sprite* sprite = img.sprite().get();
+    SDL_Texture* tex = sprite ? TextureFor(*sprite, opaque, later) : nullptr;
     if (later) return;  // drawn once the frame's new pictures are decoded
-    if (tex)
-        DrawQuad(tex, m, r, col, alpha, opaque, /*prescale=*/true);
-    else
+    if (!tex) {
         FillQuad(m, r, col, alpha);
+        return;
+    }
+    TextureSlot* slot = software_ ? SlotOf(*sprite) : nullptr;
+    if (DrawQuad(tex, m, r, col, alpha, opaque, /*prescale=*/true, slot)) return;
+    // Held at another size: decoded again, with the frame's other new pictures. (The walk
+    // that follows their decoding finds it decoded whole, so it never lets go of a picture
+    // its commands may already name.)
+    if (!collecting_) {
+        DrawQuad(tex, m, r, col, alpha, opaque, true);
+        return;
+    }
+    LetGo(*slot);
+    TextureFor(*sprite, opaque, later);  // collected, drawn on the walk after
 }
 
 void SceneDrawer::DrawText(const Node& n, const Text& t, const Affine& m, float alpha) {
@@ -908,6 +922,16 @@ SDL_Texture* SceneDrawer::Prepared(SDL_Texture* source, int w, int h, SDL_Color 
     if (int64_t{w} * h > mostPrescaled_ || bytes * 2 > cacheBudget_ ||
         reg.bytes + bytes > cacheBudget_)
         return nullptr;
+    SDL_Texture* made = MakeCopy(source, w, h, t);
+    if (!made) return nullptr;
+    e.texture = made;
+    e.bytes = bytes;
+    reg.bytes += bytes;
+    reg.peakBytes = std::max(reg.peakBytes, reg.bytes);
+    return made;
+}
+
+SDL_Texture* SceneDrawer::MakeCopy(SDL_Texture* source, int w, int h, compose::Tint tint) {
     compose::Pixels from, to;
     if (!compose::Read(source, from)) return nullptr;
     SDL_Texture* made =
@@ -917,11 +941,7 @@ SDL_Texture* SceneDrawer::Prepared(SDL_Texture* source, int w, int h, SDL_Color 
         SDL_DestroyTexture(made);
         return nullptr;
     }
-    compose::Prepare(to, from, t, scratch_);
-    e.texture = made;
-    e.bytes = bytes;
-    reg.bytes += bytes;
-    reg.peakBytes = std::max(reg.peakBytes, reg.bytes);
+    compose::Prepare(to, from, tint, scratch_);
     return made;
 }
 
@@ -1041,18 +1061,20 @@ void SceneDrawer::Lay(const compose::Pixels& out, const SDL_Rect& target, size_t
     }
 }
 
-void SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Color tint,
-                           float alpha, bool opaque, bool prescale) {
+bool SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Color tint,
+                           float alpha, bool opaque, bool prescale, TextureSlot* slot) {
     const SDL_FPoint c = ToScreen(m, r.x + r.w / 2, r.y + r.h / 2);
     const float w = std::hypot(m.a, m.b) * std::fabs(r.w) * box_.scale;
     const float h = std::hypot(m.c, m.d) * std::fabs(r.h) * box_.scale;
-    if (w < 0.01f || h < 0.01f) return;
+    if (w < 0.01f || h < 0.01f) return true;
     // Cheap culling: the quad's enclosing circle is off the output.
     const float reach = 0.5f * std::hypot(w, h);
     const SDL_Rect& clip = clips_.back();
     if (c.x + reach < clip.x || c.y + reach < clip.y || c.x - reach > clip.x + clip.w ||
         c.y - reach > clip.y + clip.h)
-        return;
+        return true;
+    const TextureUse* use = slot ? UseOf(*slot) : nullptr;
+    if (use && use->texture != tex) use = nullptr;
     const Uint8 a = Channel(tint.a * alpha);
     Command cmd;
     cmd.clip = clip;
@@ -1071,6 +1093,7 @@ void SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Col
             int tw = 0, th = 0;
             SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
             const int iw = static_cast<int>(dst.w), ih = static_cast<int>(dst.h);
+            if (use && use->heldW > 0 && (iw != use->heldW || ih != use->heldH)) return false;
             const bool tinted = (cmd.color.r & cmd.color.g & cmd.color.b & cmd.color.a) != 255;
             const bool scaled = iw != tw || ih != th;
             SDL_Texture* ready = prescale && tinted ? Prepared(tex, iw, ih, cmd.color) : nullptr;
@@ -1090,13 +1113,19 @@ void SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Col
                     if (SDL_Texture* s = Prepared(tex, iw, th, white)) tex = s;
                 }
             }
+            if (use) NoteSize(*slot, *use, iw, ih, tex == use->texture);
         }
         cmd.texture = tex;
         cmd.dst = dst;
         // An opaque picture drawn at full opacity is a plain copy: no per-pixel blending.
         cmd.blend = opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         Emit(cmd);
-        return;
+        return true;
+    }
+    if (use) {
+        if (use->heldW > 0) return false;
+        NoteSize(*slot, *use, 0, 0, true);
+        use->mixed = true;
     }
     cmd.kind = Command::Kind::CopyTurned;
     cmd.texture = tex;
@@ -1107,6 +1136,85 @@ void SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Col
     cmd.angle = -std::atan2(m.b, m.a) * 180.0 / 3.14159265358979323846;
     cmd.flip = det < 0;
     Emit(cmd);
+    return true;
+}
+
+void SceneDrawer::NoteSize(TextureSlot& slot, const TextureUse& use, int w, int h, bool direct) {
+    if (use.sizedDraw != draws_) {
+        use.sizedDraw = draws_;
+        use.wantW = w, use.wantH = h;
+        use.mixed = use.direct = false;
+        if (use.heldW == 0) heldCandidates_.push_back(&slot);
+    } else if (w != use.wantW || h != use.wantH) {
+        use.mixed = true;
+    }
+    use.direct = use.direct || direct;
+}
+
+void SceneDrawer::HoldDrawnSizes() {
+    Registry& reg = *registry_;
+    for (TextureSlot* slot : heldCandidates_) {
+        const TextureUse* found = UseOf(*slot);
+        if (!found || !found->texture || found->heldW > 0 || found->sizedDraw != draws_ ||
+            found->mixed || found->direct)
+            continue;
+        auto& use = const_cast<TextureUse&>(*found);
+        const int w = use.wantW, h = use.wantH;
+        // Only a smaller form is worth it: an enlarged copy (the full-screen background)
+        // would hold more than the picture.
+        const int64_t bytes = int64_t{w} * h * 4;
+        if (w <= 0 || h <= 0 || bytes >= use.bytes) continue;
+        SDL_Texture* const source = use.texture;
+        SDL_Texture* held = nullptr;
+        const auto copy = reg.scaled.find({source, w, h, compose::Tint{}.packed()});
+        if (copy != reg.scaled.end() && copy->second.texture) {
+            held = copy->second.texture;
+            reg.bytes -= copy->second.bytes;
+            reg.scaled.erase(copy);
+        } else {
+            // Drawn tinted only, from a tinted copy: the untinted one is made for it.
+            held = MakeCopy(source, w, h, compose::Tint{});
+            if (!held) continue;
+        }
+        // Its tinted copies at that size are the held picture's, tinted at its own size
+        // (the very same sums); any at another size wanted the decoded picture.
+        std::vector<std::pair<Registry::Key, Registry::Scaled>> tinted;
+        for (auto it = reg.scaled.begin(); it != reg.scaled.end();) {
+            if (std::get<0>(it->first) != source) {
+                ++it;
+            } else if (std::get<1>(it->first) == w && std::get<2>(it->first) == h) {
+                tinted.push_back({{held, w, h, std::get<3>(it->first)}, it->second});
+                it = reg.scaled.erase(it);
+            } else {
+                reg.Drop(it);
+            }
+        }
+        for (auto& [key, e] : tinted) reg.scaled.emplace(key, e);
+        // This frame's commands lay the copies already, and the last frame's laid the same
+        // pixels: both name the held picture from now, so nothing is drawn again for it.
+        for (auto* list : {&commands_, &last_})
+            for (Command& c : *list)
+                if (c.source == source) c.source = held;
+        SDL_DestroyTexture(source);
+        reg.pictureBytes += bytes - use.bytes;
+        use.bytes = bytes;
+        use.texture = held;
+        use.heldW = w, use.heldH = h;
+    }
+    heldCandidates_.clear();
+}
+
+void SceneDrawer::LetGo(TextureSlot& slot) {
+    auto& uses = slot.uses;
+    for (auto it = uses.begin(); it != uses.end(); ++it) {
+        if (it->owner.owner_before(registry_) || registry_.owner_before(it->owner)) continue;
+        registry_->DropScaled(it->texture);
+        if (it->texture) SDL_DestroyTexture(it->texture);
+        registry_->pictureBytes -= it->bytes;
+        uses.erase(it);
+        break;
+    }
+    registry_->slots.erase(&slot);
 }
 
 void SceneDrawer::FillQuad(const Affine& m, const Rect& r, Color col, float alpha) {

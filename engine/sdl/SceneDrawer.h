@@ -158,12 +158,23 @@ private:
     void DrawText(const Node& n, const Text& t, const Affine& m, float alpha);
     // Draws `tex` over the local rectangle `r` mapped by `m`. `opaque` pictures at full
     // opacity are copied without blending; `prescale` lets the software renderer keep a
-    // copy at the drawn size.
-    void DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Color tint, float alpha,
-                  bool opaque, bool prescale);
+    // copy at the drawn size. `slot`: the sprite's, when `tex` is its picture. False, with
+    // nothing drawn, when the picture is held at another size than this draw wants.
+    bool DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Color tint, float alpha,
+                  bool opaque, bool prescale, TextureSlot* slot = nullptr);
+    // A picture drawn at one size only, from its prepared copy at that size, needs no more
+    // than that copy: once a walk has drawn it so, the copy takes the decoded picture's
+    // place (drawing it untinted at its own size lays the very same pixels). Drawn at
+    // another size or turned, it is decoded again.
+    void NoteSize(TextureSlot& slot, const TextureUse& use, int w, int h, bool direct);
+    void HoldDrawnSizes();
+    // The picture's texture and its prepared copies freed; drawn again, it is decoded again.
+    void LetGo(TextureSlot& slot);
     // Software rendering: `source` scaled to w x h and tinted, kept from the second frame in
     // a row that wants it so; null while there is none.
     SDL_Texture* Prepared(SDL_Texture* source, int w, int h, SDL_Color tint);
+    // `source` scaled to w x h and tinted, in a texture of its own (null on failure).
+    SDL_Texture* MakeCopy(SDL_Texture* source, int w, int h, compose::Tint tint);
     // Whether the compositor can draw into `output_`.
     bool CanCompose() const;
     // `makeBackdrop`: the commands the backdrop is to hold are laid into it first.
@@ -235,6 +246,8 @@ private:
     std::vector<Sprite*> newPictures_;  // pictures the walk found not decoded yet
     bool collecting_ = false;           // the walk leaves those out, to decode them together
     EarlyPictures* early_ = nullptr;
+    // Pictures the walk drew that are not held at their drawn size yet.
+    std::vector<TextureSlot*> heldCandidates_;
     static constexpr size_t kMaxDecodeThreads = 8;
 };
 

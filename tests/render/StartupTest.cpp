@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
 #include "engine/Log.h"
@@ -379,6 +380,66 @@ TEST_F(FirstFrame, PicturesLetGoOfAreDrawnAlikeWhenShownAgain) {
     EXPECT_EQ(frame(), before);
     r.Draw(scene());
     EXPECT_EQ(frame(), before);
+}
+
+// A picture drawn smaller than it is stored, at one size frame after frame, is held at
+// that size only; drawn at another size, turned or let go of, it is decoded again. Every
+// frame, drawn whole or in its changed parts, matches a drawer that keeps no copies and
+// lays every picture from its decoded pixels.
+TEST_F(FirstFrame, APictureDrawnAtOneSizeIsHeldAtItAndLooksTheSame) {
+    AddImage("Back", {0, 0}, {640, 1136}, {1, 1, 1, 1}, "UI/Crop/Background");
+    eng::Node* brick = AddImage("Brick", {-100, 200}, {100, 100}, {1, 1, 1, 1}, "UI/Crop/2");
+    eng::Node* tinted = AddImage("Tinted", {120, -200}, {90, 90}, {1, .5f, .5f, .8f}, "UI/Crop/4");
+    eng::sdl::SoftwareRenderer r(1080, 1920), plain(1080, 1920);
+    plain.drawer()->SetCacheBudget(0);
+    const auto same = [&](const char* what) {
+        plain.Draw(scene());
+        SDL_Surface* a = r.surface();
+        SDL_Surface* b = plain.surface();
+        for (int y = 0; y < r.height(); ++y)
+            if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
+                            static_cast<const uint8_t*>(b->pixels) + y * b->pitch,
+                            static_cast<size_t>(r.width()) * 4) != 0)
+                return ::testing::AssertionFailure() << what << ": row " << y << " differs";
+        return ::testing::AssertionSuccess();
+    };
+    const int64_t stored = int64_t{202} * 202 * 4;
+    r.Draw(scene());
+    ASSERT_TRUE(same("first frame"));
+    const int64_t decoded = r.drawer()->pictureBytes();
+    for (int i = 0; i < 3; ++i) {
+        r.DrawChanges(scene());
+        ASSERT_TRUE(same("at rest"));
+    }
+    // Both bricks are held at their drawn sizes (169 and 152 pixels across at 1080 x 1920).
+    EXPECT_EQ(r.drawer()->pictureBytes(),
+              decoded - 2 * stored + int64_t{169} * 169 * 4 + int64_t{152} * 152 * 4);
+    EXPECT_FALSE(r.DrawChanges(scene())) << "nothing changed on screen";
+
+    // Bigger, turned, and at rest again.
+    brick->SetLocalScale({1.3f, 1.3f, 1});
+    ASSERT_TRUE(r.DrawChanges(scene()));
+    EXPECT_TRUE(same("bigger"));
+    tinted->SetRotation(30);
+    ASSERT_TRUE(r.DrawChanges(scene()));
+    EXPECT_TRUE(same("turned"));
+    brick->SetLocalScale({1, 1, 1});
+    tinted->SetRotation(0);
+    for (int i = 0; i < 4; ++i) {
+        r.DrawChanges(scene());
+        ASSERT_TRUE(same("at rest again"));
+    }
+    EXPECT_EQ(r.drawer()->pictureBytes(),
+              decoded - 2 * stored + int64_t{169} * 169 * 4 + int64_t{152} * 152 * 4);
+
+    // A fade, which tints the held picture on the fly, and a whole frame.
+    for (float a = 0.9f; a > 0.3f; a -= 0.2f) {
+        brick->GetComponent<eng::Image>()->SetColor({1, 1, 1, a});
+        ASSERT_TRUE(r.DrawChanges(scene()));
+        ASSERT_TRUE(same("fading"));
+    }
+    r.Draw(scene());
+    EXPECT_TRUE(same("drawn whole"));
 }
 
 // A screen that replaces another: what the new one does not show goes before its pictures
