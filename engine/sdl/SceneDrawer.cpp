@@ -53,6 +53,13 @@ struct SceneDrawer::Registry {
     Copies scaled;
     int64_t bytes = 0, peakBytes = 0;
     int64_t pictureBytes = 0;  // the decoded pictures' textures
+    // How often a picture held at its drawn size was wanted at another: one that keeps
+    // changing size (a bar filling up) is then held whole.
+    std::unordered_map<const TextureSlot*, int> restores;
+    int RestoresOf(const TextureSlot* slot) const {
+        const auto it = restores.find(slot);
+        return it == restores.end() ? 0 : it->second;
+    }
 
     void Drop(Copies::iterator& it) {
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -108,6 +115,7 @@ void ReleaseSlot(void* p) {
             if (use.texture) SDL_DestroyTexture(use.texture);
             owner->pictureBytes -= use.bytes;
             owner->slots.erase(slot);
+            owner->restores.erase(slot);
         }
     }
     delete slot;
@@ -131,6 +139,11 @@ struct DecodedPicture {
     bool filled = false;  // `texture` holds the picture, premultiplied
     bool opaque = false;
     std::string error;
+    // To be held at the size it is drawn at (0 x 0: as stored), the texture made so. Big
+    // ones are decoded `alone`, one after another once the others are in, so no two are
+    // whole at once and none beside the others' textures it does not need.
+    int holdW = 0, holdH = 0;
+    bool alone = false;
 };
 
 bool IsOpaque(const uint32_t* pixels, int pitch, int w, int h) {
@@ -155,7 +168,40 @@ bool CopyInto(SDL_Surface* s, DecodedPicture& d, int w, int h) {
     return true;
 }
 
+// A picture to be held at its drawn size: decoded whole beside its texture, scaled down
+// into it as a prepared copy would be, and let go of.
+void DecodeHeld(const Sprite& sprite, EarlyPictures* early, DecodedPicture& d) {
+    SDL_Surface* s = nullptr;
+    if (const Sprite::Bytes& png = sprite.bytes())
+        s = ReadPng(png->data(), png->size(), d.error);
+    else if (!(early && (s = early->Take(sprite.file()))))
+        s = ReadPng(sprite.file(), d.error);
+    if (!s) return;
+    const int w = sprite.width(), h = sprite.height();
+    auto* px = static_cast<uint32_t*>(s->pixels);
+    const int pitch = s->pitch / 4;
+    d.opaque = IsOpaque(px, pitch, s->w, s->h);
+    if (s->w != w || s->h != h || s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        // Not what its header said: made whole from the surface instead.
+        d.surface = s;
+        d.holdW = d.holdH = 0;
+        return;
+    }
+    if (!d.opaque)
+        for (int y = 0; y < h; ++y)
+            compose::Premultiply(px + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(w));
+    compose::Scratch scratch;
+    compose::Prepare({static_cast<uint32_t*>(d.pixels), d.pitch / 4, d.holdW, d.holdH},
+                     {px, pitch, w, h}, compose::Tint{}, scratch);
+    SDL_FreeSurface(s);
+    d.filled = true;
+}
+
 void Decode(const Sprite& sprite, EarlyPictures* early, DecodedPicture& d) {
+    if (d.texture && d.holdW > 0) {
+        DecodeHeld(sprite, early, d);
+        return;
+    }
     const bool ahead = !sprite.inBundle() && early;
     if (d.texture) {
         // Into the texture; anything unexpected (another size) takes the way through a
@@ -207,8 +253,10 @@ void Decode(const Sprite& sprite, EarlyPictures* early, DecodedPicture& d) {
 // other renderers, which copy a surface into their own memory anyway).
 void MakeTarget(SDL_Renderer* renderer, bool software, const Sprite& sprite, DecodedPicture& d) {
     if (!software || sprite.width() <= 0 || sprite.height() <= 0) return;
-    d.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                  sprite.width(), sprite.height());
+    const bool held = d.holdW > 0 && d.holdH > 0;
+    d.texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                          held ? d.holdW : sprite.width(), held ? d.holdH : sprite.height());
     if (d.texture && SDL_LockTexture(d.texture, nullptr, &d.pixels, &d.pitch) != 0) {
         SDL_DestroyTexture(d.texture);
         d.texture = nullptr;
@@ -348,7 +396,7 @@ SDL_Texture* SceneDrawer::TextureFor(Sprite& sprite, bool& opaque, bool& later) 
 
 SDL_Texture* SceneDrawer::AddTexture(const Sprite& sprite, TextureSlot& slot, SDL_Texture* made,
                                      SDL_Surface* surface, bool surfaceOpaque,
-                                     const std::string& error, bool& opaque) {
+                                     const std::string& error, bool& opaque, int heldW, int heldH) {
     SDL_Texture* tex = made;
     std::string why = error;
     if (!tex && surface) {
@@ -367,8 +415,12 @@ SDL_Texture* SceneDrawer::AddTexture(const Sprite& sprite, TextureSlot& slot, SD
         fresh_.push_back(tex);
     }
     opaque = surfaceOpaque && tex;
-    const int64_t bytes = tex ? int64_t{sprite.width()} * sprite.height() * 4 : 0;
+    const bool held = made && heldW > 0;
+    const int64_t bytes = !tex   ? 0
+                          : held ? int64_t{heldW} * heldH * 4
+                                 : int64_t{sprite.width()} * sprite.height() * 4;
     slot.uses.push_back({registry_, tex, opaque, bytes, now_, draws_});
+    if (held) slot.uses.back().heldW = heldW, slot.uses.back().heldH = heldH;
     registry_->slots.insert(&slot);
     registry_->pictureBytes += bytes;
     return tex;
@@ -413,12 +465,26 @@ void SceneDrawer::LoadNewPictures() {
         return int64_t{a->width()} * a->height() > int64_t{b->width()} * b->height();
     });
     std::vector<DecodedPicture> decoded(newPictures_.size());
-    for (size_t i = 0; i < newPictures_.size(); ++i)
-        MakeTarget(renderer_, software_, *newPictures_[i], decoded[i]);
+    for (size_t i = 0; i < newPictures_.size(); ++i) {
+        const Sprite& sprite = *newPictures_[i];
+        DecodedPicture& d = decoded[i];
+        // Drawn smaller than stored, at one size, as laid out (no scale or turn on the way,
+        // so not in the middle of an animation): held at that size from the start.
+        const auto size = std::find_if(newSizes_.begin(), newSizes_.end(),
+                                       [&](const NewSize& n) { return n.sprite == &sprite; });
+        const auto* slot = static_cast<const TextureSlot*>(sprite.texture());
+        const int64_t stored = int64_t{sprite.width()} * sprite.height();
+        if (software_ && size != newSizes_.end() && size->one && size->w > 0 && size->h > 0 &&
+            int64_t{size->w} * size->h < stored && slot && registry_->RestoresOf(slot) == 0) {
+            d.holdW = size->w, d.holdH = size->h;
+            d.alone = stored * 4 >= kAloneBytes;
+        }
+        if (!d.alone) MakeTarget(renderer_, software_, sprite, d);
+    }
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i; (i = next.fetch_add(1)) < newPictures_.size();)
-            Decode(*newPictures_[i], early_, decoded[i]);
+            if (!decoded[i].alone) Decode(*newPictures_[i], early_, decoded[i]);
     };
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t helpers = std::min({newPictures_.size(), cores, kMaxDecodeThreads}) - 1;
@@ -436,16 +502,21 @@ void SceneDrawer::LoadNewPictures() {
     for (size_t i = 0; i < newPictures_.size(); ++i) {
         Sprite& sprite = *newPictures_[i];
         DecodedPicture& d = decoded[i];
+        if (d.alone) {
+            MakeTarget(renderer_, software_, sprite, d);
+            Decode(sprite, early_, d);
+        }
         bool opaque = false;
         SDL_Texture* made = Settle(d);
         if (TextureSlot* slot = SlotOf(sprite)) {
-            AddTexture(sprite, *slot, made, d.surface, d.opaque, d.error, opaque);
+            AddTexture(sprite, *slot, made, d.surface, d.opaque, d.error, opaque, d.holdW, d.holdH);
         } else {
             if (made) SDL_DestroyTexture(made);
             if (d.surface) SDL_FreeSurface(d.surface);
         }
     }
     newPictures_.clear();
+    newSizes_.clear();
 }
 
 SDL_FPoint SceneDrawer::ToScreen(const Affine& m, float x, float y) const {
@@ -496,6 +567,7 @@ void SceneDrawer::Record(Scene& scene, int outWidth, int outHeight) {
     // Pictures shown for the first time are left out of the walk and decoded together once
     // it is done; the frame is then walked again with them.
     newPictures_.clear();
+    newSizes_.clear();
     collecting_ = true;
     DrawNode(scene.root(), Affine{1, 0, 0, 1, 0, 0}, 1);
     collecting_ = false;
@@ -844,7 +916,20 @@ void SceneDrawer::DrawImage(const Node& n, const Image& img, const Affine& m, fl
     bool opaque = false, later = false;
     Sprite* sprite = img.sprite().get();
     SDL_Texture* tex = sprite ? TextureFor(*sprite, opaque, later) : nullptr;
-    if (later) return;  // drawn once the frame's new pictures are decoded
+    if (later) {
+        // Drawn once the frame's new pictures are decoded; the size it is wanted at, as laid
+        // out (DrawQuad's rounding), may be the one it is held at.
+        const bool laidOut = m.a == 1 && m.d == 1 && m.b == 0 && m.c == 0;
+        const int w = static_cast<int>(std::max(1.0f, std::round(std::fabs(r.w) * box_.scale)));
+        const int h = static_cast<int>(std::max(1.0f, std::round(std::fabs(r.h) * box_.scale)));
+        auto it = std::find_if(newSizes_.begin(), newSizes_.end(),
+                               [&](const NewSize& s) { return s.sprite == sprite; });
+        if (it == newSizes_.end())
+            newSizes_.push_back({sprite, w, h, laidOut});
+        else
+            it->one = it->one && laidOut && it->w == w && it->h == h;
+        return;
+    }
     if (!tex) {
         FillQuad(m, r, col, alpha);
         return;
@@ -858,6 +943,7 @@ void SceneDrawer::DrawImage(const Node& n, const Image& img, const Affine& m, fl
         DrawQuad(tex, m, r, col, alpha, opaque, true);
         return;
     }
+    ++registry_->restores[slot];
     LetGo(*slot);
     TextureFor(*sprite, opaque, later);  // collected, drawn on the walk after
 }
@@ -1156,7 +1242,7 @@ void SceneDrawer::HoldDrawnSizes() {
     for (TextureSlot* slot : heldCandidates_) {
         const TextureUse* found = UseOf(*slot);
         if (!found || !found->texture || found->heldW > 0 || found->sizedDraw != draws_ ||
-            found->mixed || found->direct)
+            found->mixed || found->direct || reg.RestoresOf(slot) >= 2)
             continue;
         auto& use = const_cast<TextureUse&>(*found);
         const int w = use.wantW, h = use.wantH;

@@ -205,7 +205,7 @@ private:
     // here either way).
     SDL_Texture* AddTexture(const Sprite& sprite, TextureSlot& slot, SDL_Texture* made,
                             SDL_Surface* surface, bool surfaceOpaque, const std::string& error,
-                            bool& opaque);
+                            bool& opaque, int heldW = 0, int heldH = 0);
     SDL_FPoint ToScreen(const Affine& m, float x, float y) const;
     void PushClip(const Affine& m, const Rect& r);
     void PopClip();
@@ -248,6 +248,15 @@ private:
     EarlyPictures* early_ = nullptr;
     // Pictures the walk drew that are not held at their drawn size yet.
     std::vector<TextureSlot*> heldCandidates_;
+    // The size each of `newPictures_` is wanted at, and whether only at that one, as laid out.
+    struct NewSize {
+        const Sprite* sprite;
+        int w, h;
+        bool one;
+    };
+    std::vector<NewSize> newSizes_;
+    // New pictures at least this big that are to be held smaller are decoded one at a time.
+    static constexpr int64_t kAloneBytes = int64_t{1} << 20;
     static constexpr size_t kMaxDecodeThreads = 8;
 };
 

@@ -403,17 +403,16 @@ TEST_F(FirstFrame, APictureDrawnAtOneSizeIsHeldAtItAndLooksTheSame) {
                 return ::testing::AssertionFailure() << what << ": row " << y << " differs";
         return ::testing::AssertionSuccess();
     };
-    const int64_t stored = int64_t{202} * 202 * 4;
+    // Held at their drawn sizes (169 and 152 pixels across at 1080 x 1920) from the first
+    // frame: they come as laid out, not in the middle of an animation.
+    const int64_t held = int64_t{640} * 1136 * 4 + int64_t{169} * 169 * 4 + int64_t{152} * 152 * 4;
     r.Draw(scene());
     ASSERT_TRUE(same("first frame"));
-    const int64_t decoded = r.drawer()->pictureBytes();
+    EXPECT_EQ(r.drawer()->pictureBytes(), held);
     for (int i = 0; i < 3; ++i) {
         r.DrawChanges(scene());
         ASSERT_TRUE(same("at rest"));
     }
-    // Both bricks are held at their drawn sizes (169 and 152 pixels across at 1080 x 1920).
-    EXPECT_EQ(r.drawer()->pictureBytes(),
-              decoded - 2 * stored + int64_t{169} * 169 * 4 + int64_t{152} * 152 * 4);
     EXPECT_FALSE(r.DrawChanges(scene())) << "nothing changed on screen";
 
     // Bigger, turned, and at rest again.
@@ -429,8 +428,7 @@ TEST_F(FirstFrame, APictureDrawnAtOneSizeIsHeldAtItAndLooksTheSame) {
         r.DrawChanges(scene());
         ASSERT_TRUE(same("at rest again"));
     }
-    EXPECT_EQ(r.drawer()->pictureBytes(),
-              decoded - 2 * stored + int64_t{169} * 169 * 4 + int64_t{152} * 152 * 4);
+    EXPECT_EQ(r.drawer()->pictureBytes(), held) << "held again once at one size again";
 
     // A fade, which tints the held picture on the fly, and a whole frame.
     for (float a = 0.9f; a > 0.3f; a -= 0.2f) {
