@@ -61,21 +61,36 @@ int ReadEntry(std::string_view entry, bool& empty, int level, const char* what) 
 }  // namespace
 
 void GameLevelManger::Init() {
-    LoadJsonData();
+    // Read again when first asked about, from the resources as they are then.
+    m_levelData.clear();
+    m_levelDataRead = false;
     initGameLevelData();
 }
 
 void GameLevelManger::LoadJsonData() {
+    m_levelDataRead = false;
+    ReadTable();
+}
+
+void GameLevelManger::ReadTable() const {
+    if (m_levelDataRead) return;
+    m_levelDataRead = true;
+    m_levelData.clear();
     auto table = ReadJson::GetT<ShootLevelJson>(kTableName);
     if (!table) {
         DebugTool::Error("level table \"Json/Level\" is missing: level mode has no levels");
-        m_levelData.clear();
         return;
     }
-    SetTable(*table);
+    for (ShootLevel& row : table->Data) {
+        const int level = row.Level;
+        if (!m_levelData.try_emplace(level, std::move(row)).second)
+            DebugTool::WarnFormat("level table: level {0} appears twice; the first row is kept",
+                                  {level});
+    }
 }
 
 void GameLevelManger::SetTable(const ShootLevelJson& table) {
+    m_levelDataRead = true;
     m_levelData.clear();
     for (const ShootLevel& row : table.Data) {
         if (!m_levelData.try_emplace(row.Level, row).second)
@@ -84,9 +99,15 @@ void GameLevelManger::SetTable(const ShootLevelJson& table) {
     }
 }
 
+const std::map<int, ShootLevel>& GameLevelManger::Levels() const {
+    ReadTable();
+    return m_levelData;
+}
+
 const ShootLevel* GameLevelManger::Row(int level) const {
-    auto it = m_levelData.find(level);
-    return it == m_levelData.end() ? nullptr : &it->second;
+    const auto& levels = Levels();
+    auto it = levels.find(level);
+    return it == levels.end() ? nullptr : &it->second;
 }
 
 void GameLevelManger::initGameLevelData() {

@@ -23,6 +23,7 @@ public:
     static constexpr std::string_view kTableName = "Level";
 
     void Init() override;
+    // Reads the level table now (it is otherwise read when first asked about).
     void LoadJsonData();
     void initGameLevelData();
     void RefreshLevelData(int levelNum);
@@ -30,7 +31,7 @@ public:
     int NextCourseNumber();
     int CourseNumberIsOver() const;
 
-    int LevelCount() const { return static_cast<int>(m_levelData.size()); }
+    int LevelCount() const { return static_cast<int>(Levels().size()); }
     int CurLevel() const { return m_CurLevel; }
     int CurSpeedLevel() const { return m_CurSpeedLevel; }
     const std::vector<ValuePer>& CurValuePercent() const { return m_CurValuePercent; }
@@ -45,8 +46,9 @@ public:
 
     // Replaces the table (the loader and tests).
     void SetTable(const ShootLevelJson& table);
+    // The table by level, read on first use: a start that plays no level needs none of it.
+    const std::map<int, ShootLevel>& Levels() const;
 
-    std::map<int, ShootLevel> m_levelData;
     int m_CurLevel = 0;
     int m_CurSpeedLevel = 0;
     std::vector<ValuePer> m_CurValuePercent;
@@ -56,4 +58,10 @@ public:
     MissionTable m_MissionData;
     int m_CurReward = 0;
     int m_courseProcess = 0;
+
+private:
+    void ReadTable() const;
+
+    mutable std::map<int, ShootLevel> m_levelData;
+    mutable bool m_levelDataRead = false;
 };

@@ -53,8 +53,10 @@ private:
     void Transform(const json& desc, Node& n, const std::string& where);
     void Widgets(const json& desc, Node& n, const std::string& where);
 
-    // The node description with the styles it names merged under its own members.
-    json Styled(const json& desc, const std::string& where);
+    // The node description with the styles it names merged under its own members, into
+    // `out`; false (and `out` untouched) when the node names no style. The node's own
+    // "children" are not copied: the caller takes them from the node itself.
+    bool Styled(const json& desc, const std::string& where, json& out);
     void ReadStyles(const json& file);
 
     Engine& engine_;
@@ -146,9 +148,9 @@ void Builder::ReadStyles(const json& file) {
     }
 }
 
-json Builder::Styled(const json& desc, const std::string& where) {
+bool Builder::Styled(const json& desc, const std::string& where, json& out) {
     auto it = desc.find("style");
-    if (it == desc.end()) return desc;
+    if (it == desc.end()) return false;
     std::vector<std::string> names;
     if (it->is_string()) {
         names.push_back(it->get<std::string>());
@@ -157,9 +159,9 @@ json Builder::Styled(const json& desc, const std::string& where) {
             if (n.is_string()) names.push_back(n.get<std::string>());
     } else {
         Warn(where + ": \"style\" is neither a name nor a list of names; ignored");
-        return desc;
+        return false;
     }
-    json out = json::object();
+    out = json::object();
     for (const std::string& name : names) {
         auto s = std::find_if(styles_.rbegin(), styles_.rend(),
                               [&](const auto& e) { return e.first == name; });
@@ -170,14 +172,16 @@ json Builder::Styled(const json& desc, const std::string& where) {
         MergeInto(out, s->second);
     }
     for (auto& [key, value] : desc.items())
-        if (key != "style") {
+        if (key == "children")
+            out.erase("children");
+        else if (key != "style") {
             auto o = out.find(key);
             if (o != out.end() && o->is_object() && value.is_object())
                 MergeInto(*o, value);
             else
                 out[key] = value;
         }
-    return out;
+    return true;
 }
 
 std::optional<float> Builder::Number(const json& obj, const char* key, const std::string& where) {
@@ -408,7 +412,11 @@ Node* Builder::Build(const json& descIn, Node* parent) {
         styles_.resize(styleMark);  // an included file's styles are its own
         return n;
     }
-    const json desc = Styled(descIn, "a node");
+    // Only a styled node is copied, and without its children: a copy of every subtree at
+    // every level was most of the cost of building a screen.
+    json styled;
+    const bool isStyled = Styled(descIn, "a node", styled);
+    const json& desc = isStyled ? styled : descIn;
 
     std::string name = "Node";
     if (auto it = desc.find("name"); it != desc.end()) {
@@ -440,7 +448,9 @@ Node* Builder::Build(const json& descIn, Node* parent) {
     Widgets(desc, *n, where);
     if (auto it = desc.find("data"); it != desc.end()) n->SetLayoutData(it->dump());
 
-    if (auto it = desc.find("children"); it != desc.end()) {
+    // A node's own children replace any its styles bring.
+    const json& withChildren = descIn.contains("children") ? descIn : desc;
+    if (auto it = withChildren.find("children"); it != withChildren.end()) {
         if (!it->is_array()) {
             Warn(where + ": \"children\" is not an array; skipped");
         } else {
