@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -28,6 +29,15 @@
 #include "engine/headless/HeadlessBackend.h"
 #if PLINKORO_HAVE_SDL
 #include "engine/sdl/DesktopModule.h"
+#endif
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLINKORO_HAS_ASAN 1
+#endif
+#endif
+#ifndef PLINKORO_HAS_ASAN
+#define PLINKORO_HAS_ASAN 0
 #endif
 
 namespace app {
@@ -552,6 +562,27 @@ private:
         }
     }
 
+public:
+    // A headless run's process can end without freeing the game piece by piece: the system
+    // takes its memory back at once, and the skins' reader need not finish a bundle nobody
+    // will look at. Builds that check memory free everything, so that they can tell a leak.
+    bool MayEndWithoutTeardown() const {
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !PLINKORO_HAS_ASAN
+        return headless_ && engine_;
+#else
+        return false;
+#endif
+    }
+    // What the run saved reaches the disk, and what it printed the terminal.
+    void CloseForExit() {
+        if (engine_) engine_->CloseStoreForExit();
+        std::cout.flush();
+        std::cerr.flush();
+        std::clog.flush();
+        std::fflush(nullptr);
+    }
+
+private:
     CliOptions opt_;
     ReplayHeader header_;
     ReplayData replay_;
@@ -576,8 +607,13 @@ private:
 }  // namespace
 
 int RunSession(const CliOptions& options) {
-    Session s(options);
-    return s.Run();
+    auto s = std::make_unique<Session>(options);
+    const int status = s->Run();
+    if (s->MayEndWithoutTeardown()) {
+        s->CloseForExit();
+        std::_Exit(status);
+    }
+    return status;
 }
 
 }  // namespace app

@@ -165,7 +165,8 @@ Engine::~Engine() {
     scene_->DestroyAll();
     routines_->StopEverything();
     tweens_->KillAll(false);
-    if (!prefs_->Commit()) log::Error("Engine: the last preference writes could not be saved");
+    if (prefs_ && !prefs_->Commit())
+        log::Error("Engine: the last preference writes could not be saved");
     scene_->engine_ = nullptr;
 
     if (g_current == this) {
@@ -178,6 +179,12 @@ Engine::~Engine() {
             }
         }
     }
+}
+
+void Engine::CloseStoreForExit() {
+    if (!prefs_) return;
+    if (!prefs_->Commit()) log::Error("Engine: the last preference writes could not be saved");
+    prefs_.reset();  // the store's own shutdown: a busy file is waited for, the file closed
 }
 
 Engine& Engine::Current() {

@@ -75,6 +75,10 @@ public:
     // Keyboard and gamepad focus over the buttons on screen.
     FocusNavigator& focus() { return *focus_; }
     PrefStore& prefs() { return *prefs_; }
+    // For a process about to end without tearing the game down: what was set reaches the
+    // disk and the store is closed (its file left as an orderly shutdown leaves it). No
+    // frame may run after it, and nothing may use the store.
+    void CloseStoreForExit();
     Resources& resources() { return resources_; }
     Platform& platform() { return *platform_; }
     AudioDevice& audio() { return backend_->audio(); }

@@ -1,9 +1,14 @@
 #include "engine/Resources.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/Log.h"
 #include "engine/PngBytes.h"
@@ -12,21 +17,34 @@ namespace eng {
 
 namespace {
 
+// Plain reads: a stream per file cost more than the small files it read (its buffer and
+// locale set up for every layout, table and picture header at start).
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         log::Error("resources: cannot open " + file.string());
         return std::nullopt;
     }
+    // A byte more than the size seen: the read that finds the end then needs no more room.
     std::string data;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (!ec) data.reserve(static_cast<size_t>(size));
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        log::Error("resources: read error in " + file.string());
-        return std::nullopt;
+    struct stat st {};
+    data.resize(::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1
+                                                        : 4096);
+    size_t have = 0;
+    for (;;) {
+        if (have == data.size()) data.resize(data.size() * 2);
+        const ssize_t got = ::read(fd, data.data() + have, data.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ::close(fd);
+            log::Error("resources: read error in " + file.string());
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        have += static_cast<size_t>(got);
     }
+    ::close(fd);
+    data.resize(have);
     return data;
 }
 
@@ -135,11 +153,18 @@ size_t Resources::UnloadUnused() {
 bool ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
     // Signature (8 bytes), then the first chunk, which must be IHDR: length 13, type, width,
     // height (big-endian).
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     std::array<char, 24> bytes{};
-    in.read(bytes.data(), bytes.size());
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) return false;
+    size_t have = 0;
+    while (have < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        have += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    if (have != bytes.size()) return false;
     const std::string_view head(bytes.data(), bytes.size());
     if (!StartsWithPngSignature(head) || BigEndian32(head, 8) != 13 || head.substr(12, 4) != "IHDR")
         return false;
