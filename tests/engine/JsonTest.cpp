@@ -1,0 +1,181 @@
+// The engine's JSON reader takes and refuses exactly what the JSON library's own reader
+// does, and gives the same values (numbers of the same kind), on every shipped file and on
+// a table of texts at the edges of the grammar.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/Json.h"
+
+namespace {
+
+// Equal values, and numbers stored as the same kind (the library compares 1 and 1.0 equal).
+bool Same(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.type() != b.type()) return false;
+    if (a.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+            if (ia.key() != ib.key() || !Same(*ia, *ib)) return false;
+        return true;
+    }
+    if (a.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!Same(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b && a.dump() == b.dump();
+}
+
+void ExpectAsLibrary(const std::string& text, bool comments) {
+    const nlohmann::json ours = eng::ParseJson(text, comments);
+    const nlohmann::json theirs = nlohmann::json::parse(text, nullptr, false, comments);
+    ASSERT_EQ(ours.is_discarded(), theirs.is_discarded())
+        << (comments ? "with comments: " : "") << text;
+    if (!ours.is_discarded()) {
+        EXPECT_TRUE(Same(ours, theirs))
+            << text << "\nours:   " << ours.dump() << "\ntheirs: " << theirs.dump();
+    }
+}
+
+TEST(Json, ReadsEveryShippedFileAsTheLibraryDoes) {
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(PLINKORO_SOURCE_DIR "/data")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SCOPED_TRACE(entry.path().string());
+        ExpectAsLibrary(text, true);
+        ExpectAsLibrary(text, false);
+        ++files;
+    }
+    EXPECT_GT(files, 20);
+}
+
+TEST(Json, TakesAndRefusesWhatTheLibraryDoes) {
+    const std::vector<std::string> texts = {
+        // Values of every kind, blanks around them.
+        "{}",
+        "[]",
+        " \t\r\n{ \"a\" : [ 1 , 2 ] }\n",
+        "\"text\"",
+        "true",
+        "false",
+        "null",
+        "[true,false,null]",
+        "{\"a\":{\"b\":{\"c\":[[],{}]}}}",
+        // Numbers: kinds, limits, forms the grammar refuses.
+        "0",
+        "-0",
+        "7",
+        "-7",
+        "1.5",
+        "-1.5e3",
+        "1E+2",
+        "2e-2",
+        "0.0",
+        "18446744073709551615",
+        "18446744073709551616",
+        "-9223372036854775808",
+        "-9223372036854775809",
+        "1e308",
+        "1e309",
+        "-1e400",
+        "01",
+        "-",
+        "+1",
+        ".5",
+        "1.",
+        "1e",
+        "1e+",
+        "--1",
+        "1x",
+        "0x10",
+        "NaN",
+        "Infinity",
+        "[1,]",
+        "[,1]",
+        "{\"a\":1,}",
+        "{,}",
+        "[1 2]",
+        // Texts: escapes, surrogates, control characters, UTF-8 well and badly formed.
+        "\"a\\\"b\\\\c\\/d\\b\\f\\n\\r\\t\"",
+        "\"\\u0041\\u00e9\\u20ac\"",
+        "\"\\ud83d\\ude00\"",
+        "\"\\ud83d\"",
+        "\"\\ud83dx\"",
+        "\"\\ude00\"",
+        "\"\\ud83d\\u0041\"",
+        "\"\\u12\"",
+        "\"\\uZZZZ\"",
+        "\"\\x\"",
+        "\"\\u0000\"",
+        "\"a\tb\"",
+        "\"a\nb\"",
+        "\"\x7f\"",
+        "\"\xc3\xa9\"",
+        "\"\xe2\x82\xac\"",
+        "\"\xf0\x9f\x98\x80\"",
+        "\"\xc0\x80\"",
+        "\"\xc3\"",
+        "\"\xe0\x80\x80\"",
+        "\"\xed\xa0\x80\"",
+        "\"\xf4\x90\x80\x80\"",
+        "\"\xf5\x80\x80\x80\"",
+        "\"\x80\"",
+        "\"unterminated",
+        "\"",
+        // Names: given twice (the last one stays), not texts, missing colon.
+        "{\"a\":1,\"a\":2}",
+        "{\"a\":{\"x\":1},\"a\":[3]}",
+        "{a:1}",
+        "{1:1}",
+        "{\"a\" 1}",
+        "{\"a\":}",
+        // Literals and what follows a value.
+        "tru",
+        "truex",
+        "nul",
+        "[true false]",
+        "{} {}",
+        "[] x",
+        "",
+        " ",
+        "\xef\xbb\xbf{}",
+        "\xef\xbb{}",
+        "\xef{}",
+        // Comments, where allowed: line and block, at the edges, unterminated.
+        "// c\n{}",
+        "{} // c",
+        "{/* c */\"a\"/**/:/*\n*/1}",
+        "[1,/* c */2]",
+        "/* c",
+        "/",
+        "{}/",
+        "/x{}",
+        "// only",
+        "/**/",
+        "[1 // c\n,2]",
+        "{\"a\":1}/* c */",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        ExpectAsLibrary(text, true);
+        ExpectAsLibrary(text, false);
+    }
+}
+
+TEST(Json, RefusesNestingDeeperThanTheLimit) {
+    const int limit = eng::kMaxJsonDepth;
+    const std::string deepest = std::string(limit, '[') + std::string(limit, ']');
+    const std::string deeper = std::string(limit + 1, '[') + std::string(limit + 1, ']');
+    EXPECT_FALSE(eng::ParseJson(deepest).is_discarded());
+    EXPECT_TRUE(eng::ParseJson(deeper).is_discarded());
+}
+
+}  // namespace
