@@ -79,14 +79,20 @@ std::optional<std::filesystem::path> Resources::Resolve(
                   std::string(path.substr(0, path.find('\0'))));
         return std::nullopt;
     }
-    std::string name;
+    // Names are tried as plain text with one stat each: a start looks up a few hundred (most
+    // in a folder they are not in), and putting each together as a path cost more than the
+    // look itself.
+    std::string candidate;
     for (const auto& root : roots_) {
+        const std::string& base = root.native();
         for (std::string_view ext : extensions) {
-            name.assign(path);
-            name.append(ext);
-            std::filesystem::path candidate = root / name;
-            std::error_code ec;
-            if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+            candidate.assign(base);
+            if (!candidate.empty() && candidate.back() != '/') candidate += '/';
+            candidate.append(path);
+            candidate.append(ext);
+            struct stat st {};
+            if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                return std::filesystem::path(candidate);
         }
     }
     return std::nullopt;
