@@ -67,9 +67,13 @@ private:
         if (p_ == end_) return false;
         switch (*p_) {
             case '{':
-                return Object(out);
-            case '[':
-                return Array(out);
+            case '[': {
+                // Counted as read, so that brackets in comments or texts neither count nor hide.
+                if (++depth_ > kMaxJsonDepth) return false;
+                const bool ok = *p_ == '{' ? Object(out) : Array(out);
+                --depth_;
+                return ok;
+            }
             case '"': {
                 std::string s;
                 if (!String(s)) return false;
@@ -356,37 +360,12 @@ private:
     const char* p_;
     const char* end_;
     bool comments_;
+    int depth_ = 0;
 };
 
 }  // namespace
 
-int JsonNestingDepth(std::string_view text, int limit) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > deepest) deepest = depth;
-            if (deepest > limit) return deepest;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 nlohmann::json ParseJson(std::string_view text, bool allowComments) {
-    if (JsonNestingDepth(text) > kMaxJsonDepth) return nlohmann::json::value_t::discarded;
     json out;
     if (!Reader(text, allowComments).Read(out)) return nlohmann::json::value_t::discarded;
     return out;

@@ -1,7 +1,7 @@
 #pragma once
 // JSON text from files a player can edit, parsed with limits: nesting deeper than any of
-// our files is refused before parsing, since a value nested thousands deep would overflow
-// the stack when it is copied, printed or destroyed.
+// our files is refused, since a value nested thousands deep would overflow the stack when
+// it is copied, printed or destroyed.
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -9,10 +9,6 @@
 namespace eng {
 
 inline constexpr int kMaxJsonDepth = 64;
-
-// How deep arrays and objects nest in `text` (strings are skipped), stopping early once
-// past `limit`.
-int JsonNestingDepth(std::string_view text, int limit = kMaxJsonDepth);
 
 // A discarded value (is_discarded()) for text that is not JSON or nests too deep.
 nlohmann::json ParseJson(std::string_view text, bool allowComments = false);

@@ -172,10 +172,25 @@ TEST(Json, TakesAndRefusesWhatTheLibraryDoes) {
 
 TEST(Json, RefusesNestingDeeperThanTheLimit) {
     const int limit = eng::kMaxJsonDepth;
-    const std::string deepest = std::string(limit, '[') + std::string(limit, ']');
-    const std::string deeper = std::string(limit + 1, '[') + std::string(limit + 1, ']');
-    EXPECT_FALSE(eng::ParseJson(deepest).is_discarded());
-    EXPECT_TRUE(eng::ParseJson(deeper).is_discarded());
+    auto arrays = [](int n) { return std::string(n, '[') + std::string(n, ']'); };
+    auto objects = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "{\"a\":";
+        return s + "1" + std::string(n, '}');
+    };
+    EXPECT_FALSE(eng::ParseJson(arrays(limit)).is_discarded());
+    EXPECT_TRUE(eng::ParseJson(arrays(limit + 1)).is_discarded());
+    EXPECT_FALSE(eng::ParseJson(objects(limit)).is_discarded());
+    EXPECT_TRUE(eng::ParseJson(objects(limit + 1)).is_discarded());
+    // What comments hold neither counts nor hides: a quote in a comment once hid the
+    // brackets after it from the count.
+    const std::string hidden = "/* \" */" + arrays(limit + 1) + "/* \" */";
+    EXPECT_TRUE(eng::ParseJson(hidden, true).is_discarded());
+    EXPECT_TRUE(
+        eng::ParseJson("/* " + arrays(100000) + " */" + arrays(limit + 1), true).is_discarded());
+    EXPECT_FALSE(
+        eng::ParseJson("/* " + arrays(100000) + " */" + arrays(limit), true).is_discarded());
+    EXPECT_FALSE(eng::ParseJson("[\"" + std::string(200, '[') + "\"]").is_discarded());
 }
 
 }  // namespace
