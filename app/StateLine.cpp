@@ -245,9 +245,8 @@ std::string BuildStateLine(const std::optional<AutoplayCounts>& autoplay) {
     j.Close('}');
     // Whether shakes, fireworks and pulses play as short fades.
     j.Key("motion");
-    j.Str(GameDataManager::HasInstance() && GameDataManager::Instance()->ReducedMotion()
-              ? "reduced"
-              : "full");
+    j.Str(GameDataManager::HasInstance() && GameDataManager::Instance()->ReducedMotion() ? "reduced"
+                                                                                         : "full");
     if (autoplay) {
         j.Key("autoplay");
         j.Open('{');

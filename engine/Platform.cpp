@@ -132,7 +132,9 @@ public:
         return ShareOutcome::Saved;
     }
 
-    std::filesystem::path WritableDir() const override { return EnsureDir(dir_); }
+    std::filesystem::path WritableDir() const override {
+        return EnsureDir(dir_);
+    }
 
 private:
     std::filesystem::path dir_;

@@ -216,17 +216,16 @@ TEST(Cli, HelpListsEveryOptionInItsColumn) {
     const std::string help = app::HelpText();
     EXPECT_EQ(help.rfind("Usage: plinkoro [options]\n", 0), 0u);
     for (const char* line :
-         {"\n  --headless          no window", "\n  --seed N            seed",
-          "\n  --prefs PATH        preference", "\n  --pref KEY=VALUE    written",
-          "\n  --data DIR          folder", "\n  --save-dir DIR      the folder",
-          "\n  --lang LANG         en,", "\n  --window WxH        size",
-          "\n  --start MODE        once", "\n  --frames N          stop",
-          "\n  --seconds S         stop", "\n  --autoplay          the built-in",
-          "\n  --script FILE       run", "\n  --state             print",
-          "\n  --record FILE       write", "\n  --replay FILE       play",
-          "\n  --version           print", "\n  --reduced-motion M  on: shakes",
-          "\n  -h, --help          this text\n",
-          "\n  key NAME            key or pad"})
+         {"\n  --headless          no window",   "\n  --seed N            seed",
+          "\n  --prefs PATH        preference",  "\n  --pref KEY=VALUE    written",
+          "\n  --data DIR          folder",      "\n  --save-dir DIR      the folder",
+          "\n  --lang LANG         en,",         "\n  --window WxH        size",
+          "\n  --start MODE        once",        "\n  --frames N          stop",
+          "\n  --seconds S         stop",        "\n  --autoplay          the built-in",
+          "\n  --script FILE       run",         "\n  --state             print",
+          "\n  --record FILE       write",       "\n  --replay FILE       play",
+          "\n  --version           print",       "\n  --reduced-motion M  on: shakes",
+          "\n  -h, --help          this text\n", "\n  key NAME            key or pad"})
         EXPECT_NE(help.find(line), std::string::npos) << line;
 }
 

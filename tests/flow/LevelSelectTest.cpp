@@ -6,10 +6,10 @@
 #include "engine/Input.h"
 #include "engine/OpacityGroup.h"
 #include "engine/ScrollView.h"
+#include "localization/Localization.h"
 #include "screens/panels/CellObject.h"
 #include "screens/panels/LevelSelectPanel.h"
 #include "tests/support/GameFixture.h"
-#include "localization/Localization.h"
 
 namespace {
 
