@@ -2,6 +2,7 @@
 // the hard-mode tuning are read from the same text.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "board/ShootLevel.h"
@@ -11,6 +12,37 @@
 #include "save/ConfigeManager.h"
 #include "save/GameDataManager.h"
 
+namespace {
+
+// Equal values, with numbers of the same kind (the library compares 1 and 1.0 equal).
+bool Same(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.type() != b.type()) return false;
+    if (a.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+            if (ia.key() != ib.key() || !Same(*ia, *ib)) return false;
+        return true;
+    }
+    if (a.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!Same(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b && a.dump() == b.dump();
+}
+
+// Whether a value nests deeper than `limit` (looking no deeper than that).
+bool DeeperThan(const nlohmann::json& v, int limit) {
+    if (!v.is_structured()) return false;
+    if (limit <= 0) return true;
+    for (const auto& child : v)
+        if (DeeperThan(child, limit - 1)) return true;
+    return false;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
         eng::log::SetSink([](eng::log::Level, std::string_view) {});
@@ -19,6 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const nlohmann::json doc = eng::ParseJson(text, /*allowComments=*/true);
+    // Our reader takes and refuses what the library's does, but for nesting past our limit.
+    const nlohmann::json lib = nlohmann::json::parse(text, nullptr, false, true);
+    if (lib.is_discarded() != doc.is_discarded() &&
+        !(doc.is_discarded() && DeeperThan(lib, eng::kMaxJsonDepth)))
+        std::abort();
+    if (!doc.is_discarded() && !Same(doc, lib)) std::abort();
     if (!doc.is_discarded()) {
         ShootLevelJson levels;
         PlkJsonFill(doc, levels);
