@@ -366,6 +366,8 @@ private:
 }  // namespace
 
 nlohmann::json ParseJson(std::string_view text, bool allowComments) {
+    // No text of ours holds a NUL byte, not even in a comment: one is a damaged file.
+    if (text.find('\0') != std::string_view::npos) return nlohmann::json::value_t::discarded;
     json out;
     if (!Reader(text, allowComments).Read(out)) return nlohmann::json::value_t::discarded;
     return out;

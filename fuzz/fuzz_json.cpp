@@ -51,12 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const nlohmann::json doc = eng::ParseJson(text, /*allowComments=*/true);
-    // Our reader takes and refuses what the library's does, but for nesting past our limit.
+    // Our reader takes and refuses what the library's does, but for nesting past our limit
+    // and for a NUL byte, which ours always refuses (the library stops there, or not).
     const nlohmann::json lib = nlohmann::json::parse(text, nullptr, false, true);
-    if (lib.is_discarded() != doc.is_discarded() &&
+    const bool cut = text.find('\0') != std::string_view::npos;
+    if (!cut && lib.is_discarded() != doc.is_discarded() &&
         !(doc.is_discarded() && DeeperThan(lib, eng::kMaxJsonDepth)))
         std::abort();
-    if (!doc.is_discarded() && !Same(doc, lib)) std::abort();
+    if (cut && !doc.is_discarded()) std::abort();
+    if (!doc.is_discarded() && (lib.is_discarded() || !Same(doc, lib))) std::abort();
     if (!doc.is_discarded()) {
         ShootLevelJson levels;
         PlkJsonFill(doc, levels);

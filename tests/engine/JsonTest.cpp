@@ -193,4 +193,17 @@ TEST(Json, RefusesNestingDeeperThanTheLimit) {
     EXPECT_FALSE(eng::ParseJson("[\"" + std::string(200, '[') + "\"]").is_discarded());
 }
 
+// A NUL byte ends the text for the library's reader, which then takes what came before it
+// (unless the byte is in a comment); a file with one in it is damaged, so ours refuses it
+// wherever it is, and the game uses its defaults.
+TEST(Json, RefusesATextCutByANulByte) {
+    using namespace std::string_literals;
+    for (const std::string& text :
+         {"4\0"s, "4\0garbage"s, "{\"a\":1}\0{"s, "[1,\0 2]"s, "1 // a\0b"s}) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        EXPECT_TRUE(eng::ParseJson(text, true).is_discarded());
+        EXPECT_TRUE(eng::ParseJson(text, false).is_discarded());
+    }
+}
+
 }  // namespace
