@@ -11,26 +11,9 @@
 #include "engine/Log.h"
 #include "save/ConfigeManager.h"
 #include "save/GameDataManager.h"
+#include "tests/support/SameJson.h"
 
 namespace {
-
-// Equal values, with numbers of the same kind (the library compares 1 and 1.0 equal).
-bool Same(const nlohmann::json& a, const nlohmann::json& b) {
-    if (a.type() != b.type()) return false;
-    if (a.is_object()) {
-        if (a.size() != b.size()) return false;
-        for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
-            if (ia.key() != ib.key() || !Same(*ia, *ib)) return false;
-        return true;
-    }
-    if (a.is_array()) {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (!Same(a[i], b[i])) return false;
-        return true;
-    }
-    return a == b && a.dump() == b.dump();
-}
 
 // Whether a value nests deeper than `limit` (looking no deeper than that).
 bool DeeperThan(const nlohmann::json& v, int limit) {
@@ -59,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         !(doc.is_discarded() && DeeperThan(lib, eng::kMaxJsonDepth)))
         std::abort();
     if (cut && !doc.is_discarded()) std::abort();
-    if (!doc.is_discarded() && (lib.is_discarded() || !Same(doc, lib))) std::abort();
+    if (!doc.is_discarded() && (lib.is_discarded() || !test_support::SameJson(doc, lib)))
+        std::abort();
     if (!doc.is_discarded()) {
         ShootLevelJson levels;
         PlkJsonFill(doc, levels);

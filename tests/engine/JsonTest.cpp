@@ -10,26 +10,9 @@
 #include <vector>
 
 #include "engine/Json.h"
+#include "tests/support/SameJson.h"
 
 namespace {
-
-// Equal values, and numbers stored as the same kind (the library compares 1 and 1.0 equal).
-bool Same(const nlohmann::json& a, const nlohmann::json& b) {
-    if (a.type() != b.type()) return false;
-    if (a.is_object()) {
-        if (a.size() != b.size()) return false;
-        for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
-            if (ia.key() != ib.key() || !Same(*ia, *ib)) return false;
-        return true;
-    }
-    if (a.is_array()) {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (!Same(a[i], b[i])) return false;
-        return true;
-    }
-    return a == b && a.dump() == b.dump();
-}
 
 void ExpectAsLibrary(const std::string& text, bool comments) {
     const nlohmann::json ours = eng::ParseJson(text, comments);
@@ -37,7 +20,7 @@ void ExpectAsLibrary(const std::string& text, bool comments) {
     ASSERT_EQ(ours.is_discarded(), theirs.is_discarded())
         << (comments ? "with comments: " : "") << text;
     if (!ours.is_discarded()) {
-        EXPECT_TRUE(Same(ours, theirs))
+        EXPECT_TRUE(test_support::SameJson(ours, theirs))
             << text << "\nours:   " << ours.dump() << "\ntheirs: " << theirs.dump();
     }
 }
