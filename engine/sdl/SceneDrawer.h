@@ -91,8 +91,8 @@ public:
     // While the decoded pictures together hold more than `bytes`, pictures not drawn are let
     // go of, the longest unused first: before a frame's new pictures are decoded every one
     // that frame does not show (until they and the new ones fit), else those no frame has
-    // drawn for `idleMs`. The ones on
-    // screen are kept whatever they hold; drawn again, a picture is decoded again.
+    // drawn for `idleMs`. The ones on screen are kept whatever they hold; drawn again, a
+    // picture is decoded again.
     void SetPictureBudget(int64_t bytes, uint64_t idleMs) {
         pictureBudget_ = bytes;
         pictureIdleMs_ = idleMs;
