@@ -15,7 +15,16 @@
 
 namespace {
 
-class EndOfGame : public PanelPlay {};
+class EndOfGame : public PanelPlay {
+protected:
+    // The result card's heading as the player reads it, and the text it should read.
+    std::string Heading() {
+        eng::Node* n = Find("Title");
+        auto* t = n ? n->GetComponent<eng::Text>() : nullptr;
+        return t ? t->text() : "<no heading shown>";
+    }
+    static std::string Label(const char* key) { return Localization::instance()->GetLable(key, 0); }
+};
 
 // The ad network on, with no video to serve (and no full-screen ad in the way).
 class EndOfGameNoVideo : public EndOfGame {
@@ -99,6 +108,7 @@ TEST_F(EndOfGame, TheCountdownRunsOutIntoGameOverWithTheScore) {
     EXPECT_FALSE(Showing("FailImage"));
     EXPECT_FALSE(Showing("NextButton"));
     EXPECT_TRUE(Showing("RestartButton"));
+    EXPECT_EQ(Heading(), Label("GAMEOVER"));
 }
 
 TEST_F(EndOfGameNoVideo, TheSecondContinueCostsMoreAndTheThirdLossEndsTheGame) {
@@ -186,6 +196,7 @@ TEST_F(EndOfGame, AWonLevelOffersTheNextOne) {
     EXPECT_FALSE(Showing("Score"));
     EXPECT_TRUE(Showing("NextButton"));
     EXPECT_FALSE(Showing("RestartButton"));
+    EXPECT_EQ(Heading(), Label("LEVELCLEARED"));
     ASSERT_TRUE(Click("NextButton"));
     SettleUntil([&] { return State() == GameState::StartWait; });
     EXPECT_EQ(data().GameLevel(), 2);
@@ -201,6 +212,7 @@ TEST_F(EndOfGame, ALevelLostOnItsClock) {
     EXPECT_TRUE(Showing("RestartButton"));
     EXPECT_FALSE(Showing("NextButton"));
     EXPECT_FALSE(Showing("MaxScore"));
+    EXPECT_EQ(Heading(), Label("LEVELFAILED"));
 }
 
 }  // namespace
