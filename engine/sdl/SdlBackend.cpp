@@ -165,6 +165,7 @@ void BackPages(void* start, size_t bytes) {
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options) {
+    StartupMark("window module loaded");
     KeepBigBuffersApart();
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     // The pictures the last start's first frame showed are decoded while the display starts
@@ -493,6 +494,7 @@ void SdlBackend::Poll(Input& input, std::vector<AppEvent>& events) {
 }
 
 void SdlBackend::Render(Scene& scene, bool changed) {
+    if (drawn_ == 0) StartupMark("first frame begun");
     WaitForPixels();
     lastScene_ = &scene;
     design_ = scene.designSize();
@@ -516,6 +518,7 @@ void SdlBackend::Render(Scene& scene, bool changed) {
         areas.assign(1, SDL_Rect{0, 0, ow, oh});
     }
     needRedraw_ = false;
+    if (drawn_ == 0) StartupMark("first frame drawn");
     if (pendingPresent_) {
         // Two frames drawn before one present (a capture in between): send both.
         areas_.insert(areas_.end(), areas.begin(), areas.end());
