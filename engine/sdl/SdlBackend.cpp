@@ -24,6 +24,7 @@
 #include "engine/sdl/PngFile.h"
 #include "engine/sdl/SceneDrawer.h"
 #include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/ServerPages.h"
 #include "engine/sdl/WindowPlace.h"
 // Last: Xlib's macros (None, Bool, Success, ...) must not reach the headers above.
 #include <SDL2/SDL_syswm.h>
@@ -258,6 +259,7 @@ void SdlBackend::BackPixelsAhead() {
     } catch (const std::system_error&) {
         // No thread to be had: the first frame takes the faults as it draws.
     }
+    WarmWindowPixelsInServer(window_, s);
 }
 
 void SdlBackend::WaitForPixels() {
