@@ -18,6 +18,7 @@
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/sdl/AtomPrefetch.h"
 #include "engine/sdl/Desktop.h"
 #include "engine/sdl/Gamepads.h"
 #include "engine/sdl/LateLibrary.h"
@@ -103,6 +104,8 @@ bool SessionBusAtUsualPlace() {
 // session), libdbus would fork and exec dbus-launch to start one for the display, which
 // takes milliseconds with the early pictures' threads running (and, where dbus-launch is
 // installed, leaves a bus daemon behind): SDL is told there is none, as it would find.
+//
+// The atoms SDL asks the X server for one at a time come in one round trip with the display.
 bool StartVideo() {
     struct Setting {
         const char* name;
@@ -126,7 +129,9 @@ bool StartVideo() {
     put(compose, "/dev/null");
     const bool noBus = !std::getenv(bus.name) && !SessionBusAtUsualPlace();
     if (noBus) put(bus, "disabled:");
+    PrefetchAtomsOnNextDisplay(true);
     const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+    PrefetchAtomsOnNextDisplay(false);
     restore(compose);
     if (noBus) restore(bus);
     return ok;
