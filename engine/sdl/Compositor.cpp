@@ -570,8 +570,8 @@ const Scratch::Columns& ColumnsFor(Scratch& s, int areaX, int n, int dstX, int d
 // Draws rows area.y .. of `src` scaled to `dst`, each handed to `lay(y, pixels)` as the
 // area's span of filtered, untinted pixels. Each source row is filtered across once, then
 // each output row mixes the two it falls between.
-template <class Lay>
-void Filter(const SDL_Rect& area, const SDL_Rect& dst, const Pixels& src, Scratch& s, Lay lay) {
+template <class Src, class Lay>
+void Filter(const SDL_Rect& area, const SDL_Rect& dst, const Src& src, Scratch& s, Lay lay) {
     const bool sameSize = dst.w == src.w && dst.h == src.h;
     if (sameSize) {
         for (int y = area.y; y < area.y + area.h; ++y)
@@ -806,6 +806,21 @@ void Prepare(const Pixels& to, const Pixels& src, Tint tint, Scratch& scratch) {
     const Factors f = FactorsOf(tint);
     const RowFn row = Isas().row;
     Filter(whole, whole, src, scratch,
+           [&](int y, const uint32_t* pixels) { row(to.Row(y), pixels, to.w, f, Mode::Keep); });
+}
+
+void Prepare(const Pixels& to, const Rows& src, Tint tint, Scratch& scratch) {
+    if (!src.row || src.w <= 0 || src.h <= 0 || !to.data || to.w <= 0 || to.h <= 0) return;
+    // What Filter reads of a picture, asked of `src` row by row.
+    struct Asked {
+        const Rows& rows;
+        int w, h;
+        const uint32_t* Row(int y) const { return rows.row(y); }
+    } asked{src, src.w, src.h};
+    const SDL_Rect whole{0, 0, to.w, to.h};
+    const Factors f = FactorsOf(tint);
+    const RowFn row = Isas().row;
+    Filter(whole, whole, asked, scratch,
            [&](int y, const uint32_t* pixels) { row(to.Row(y), pixels, to.w, f, Mode::Keep); });
 }
 

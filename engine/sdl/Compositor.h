@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace eng::sdl::compose {
@@ -84,5 +85,15 @@ void Turned(const Pixels& out, const SDL_Rect& area, const SDL_FRect& dst, doubl
 // `to` filled with `src` scaled to its size and tinted: exactly the pixels Picture lays
 // before blending, so drawing `to` untinted at its own size gives the same output.
 void Prepare(const Pixels& to, const Pixels& src, Tint tint, Scratch& scratch);
+// A picture handed over a row at a time, premultiplied: `row(y)` is asked for rows top to
+// bottom, never for one above the row before the last one asked for, and the pixels it
+// gave for the last two stay where they are.
+struct Rows {
+    int w = 0, h = 0;
+    std::function<const uint32_t*(int y)> row;
+};
+// The same as Prepare from the whole picture, with only two of its rows at hand at a time:
+// a picture scaled down as it is decoded is never whole at its stored size.
+void Prepare(const Pixels& to, const Rows& src, Tint tint, Scratch& scratch);
 
 }  // namespace eng::sdl::compose

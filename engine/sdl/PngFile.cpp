@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -105,6 +106,132 @@ PngRead ReadPngInto(const void* bytes, size_t size, void* pixels, int pitch, int
         return PngRead::Failed;
     }
     return FinishReadInto(image, pixels, pitch, w, h, error);
+}
+
+struct PngRows::State {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    FILE* file = nullptr;
+    const png_byte* bytes = nullptr;
+    size_t size = 0, at = 0;
+    std::string message;  // libpng's, when it gave up
+
+    ~State() {
+        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (file) std::fclose(file);
+    }
+    static void Fail(png_structp png, png_const_charp message) {
+        auto* s = static_cast<State*>(png_get_error_ptr(png));
+        s->message = message ? message : "broken picture";
+        png_longjmp(png, 1);
+    }
+    static void Warn(png_structp, png_const_charp) {}
+    static void FromBytes(png_structp png, png_bytep out, size_t count) {
+        auto* s = static_cast<State*>(png_get_io_ptr(png));
+        if (count > s->size - s->at) png_error(png, "picture cut short");
+        std::memcpy(out, s->bytes + s->at, count);
+        s->at += count;
+    }
+};
+
+namespace {
+
+// Apart from the caller's frame, which holds objects with destructors: libpng leaves
+// through longjmp when it gives up.
+bool ReadHeader(png_structp png, png_infop info, png_uint_32& w, png_uint_32& h, bool& converted) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_info(png, info);
+    int depth = 0, colour = 0, interlace = 0;
+    png_get_IHDR(png, info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
+    constexpr png_uint_32 kConverted = PNG_INFO_gAMA | PNG_INFO_sRGB | PNG_INFO_iCCP |
+                                       PNG_INFO_cHRM | PNG_INFO_tRNS | PNG_INFO_sBIT;
+    converted = depth != 8 || interlace != PNG_INTERLACE_NONE ||
+                (colour != PNG_COLOR_TYPE_RGB && colour != PNG_COLOR_TYPE_RGB_ALPHA) ||
+                png_get_valid(png, info, kConverted) != 0 || SDL_BYTEORDER != SDL_LIL_ENDIAN;
+    if (converted) return true;
+    // B, G, R, A in memory: ARGB8888 on a little-endian machine.
+    png_set_bgr(png);
+    if (colour == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    return true;
+}
+
+bool ReadRow(png_structp png, png_bytep row) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_row(png, row, nullptr);
+    return true;
+}
+
+}  // namespace
+
+PngRows::PngRows() = default;
+PngRows::~PngRows() = default;
+
+bool PngRows::Open(const std::filesystem::path& file, std::string& error) {
+    state_ = std::make_unique<State>();
+    state_->file = std::fopen(file.c_str(), "rb");
+    if (!state_->file) {
+        error = "cannot open " + file.string();
+        return false;
+    }
+    return Begin(error);
+}
+
+bool PngRows::Open(const void* bytes, size_t size, std::string& error) {
+    state_ = std::make_unique<State>();
+    if (!bytes) {
+        error = "no bytes";
+        return false;
+    }
+    state_->bytes = static_cast<const png_byte*>(bytes);
+    state_->size = size;
+    return Begin(error);
+}
+
+bool PngRows::Begin(std::string& error) {
+    State& s = *state_;
+    width_ = height_ = next_ = 0;
+    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, State::Fail, State::Warn);
+    if (s.png) s.info = png_create_info_struct(s.png);
+    if (!s.png || !s.info) {
+        error = "out of memory";
+        return false;
+    }
+    if (s.file)
+        png_init_io(s.png, s.file);
+    else
+        png_set_read_fn(s.png, &s, State::FromBytes);
+    png_uint_32 w = 0, h = 0;
+    bool converted = false;
+    if (!ReadHeader(s.png, s.info, w, h, converted)) {
+        error = s.message;
+        return false;
+    }
+    if (converted) {
+        error = "picture needs converting";
+        return false;
+    }
+    if (w == 0 || h == 0 || w > 16384 || h > 16384) {
+        error = "picture size out of range";
+        return false;
+    }
+    width_ = static_cast<int>(w);
+    height_ = static_cast<int>(h);
+    return true;
+}
+
+bool PngRows::Next(uint32_t* row, std::string& error) {
+    if (!state_ || next_ >= height_) {
+        error = "no more rows";
+        return false;
+    }
+    if (!ReadRow(state_->png, reinterpret_cast<png_bytep>(row))) {
+        error = state_->message;
+        next_ = height_;
+        return false;
+    }
+    ++next_;
+    return true;
 }
 
 bool WritePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {

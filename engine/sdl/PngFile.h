@@ -27,6 +27,33 @@ PngRead ReadPngInto(const std::filesystem::path& file, void* pixels, int pitch, 
 PngRead ReadPngInto(const void* bytes, size_t size, void* pixels, int pitch, int w, int h,
                     std::string& error);
 
+// A PNG's rows read one after another, for a caller that keeps only the few it needs at a
+// time. Only pictures that need no conversion are read so: 8 bits a channel, RGB or RGBA,
+// not interlaced, with no colour, gamma or transparency chunk (every picture the build
+// paints); the rows are then the very pixels ReadPng gives. Open refuses the others.
+class PngRows {
+public:
+    PngRows();
+    ~PngRows();
+    PngRows(const PngRows&) = delete;
+    PngRows& operator=(const PngRows&) = delete;
+
+    // False, with `error` saying why, for a picture that cannot be read or not this way.
+    bool Open(const std::filesystem::path& file, std::string& error);
+    bool Open(const void* bytes, size_t size, std::string& error);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The next row into `row` (width() ARGB8888 pixels, straight alpha); false, with `error`
+    // saying why, once the picture turns out broken or every row is read.
+    bool Next(uint32_t* row, std::string& error);
+
+private:
+    struct State;
+    bool Begin(std::string& error);
+    std::unique_ptr<State> state_;
+    int width_ = 0, height_ = 0, next_ = 0;
+};
+
 // Writes an RGB24 or 32-bit surface (with its alpha); false with `error` saying why.
 bool WritePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error);
 // Writes an opaque 32-bit surface whose pixels have blue in the low byte (ARGB8888,

@@ -168,14 +168,61 @@ bool CopyInto(SDL_Surface* s, DecodedPicture& d, int w, int h) {
     return true;
 }
 
-// A picture to be held at its drawn size: decoded whole beside its texture, scaled down
-// into it as a prepared copy would be, and let go of.
+// A picture to be held at its drawn size, scaled down into its texture as a prepared copy
+// would be while its rows are decoded, two at a time at hand: it is never whole at its
+// stored size. False for a picture whose rows cannot be read so (or turn out broken).
+bool DecodeRowsHeld(const Sprite& sprite, const Sprite::Bytes& bytes, DecodedPicture& d) {
+    PngRows png;
+    std::string why;
+    if (!(bytes ? png.Open(bytes->data(), bytes->size(), why) : png.Open(sprite.file(), why)) ||
+        png.width() != sprite.width() || png.height() != sprite.height())
+        return false;
+    const int w = png.width(), h = png.height();
+    std::vector<uint32_t> rows(static_cast<size_t>(w) * 2);
+    int read = 0;  // rows decoded so far
+    bool opaque = true, broken = false;
+    const auto decode = [&] {
+        uint32_t* row = rows.data() + static_cast<size_t>(read % 2) * w;
+        if (!broken && !png.Next(row, d.error)) broken = true;
+        if (broken) {
+            std::fill_n(row, w, 0u);
+        } else {
+            opaque = opaque && IsOpaque(row, w, w, 1);
+            compose::Premultiply(row, static_cast<size_t>(w));
+        }
+        ++read;
+    };
+    compose::Rows source{w, h, [&](int y) -> const uint32_t* {
+                             while (read <= y) decode();
+                             return rows.data() + static_cast<size_t>(y % 2) * w;
+                         }};
+    compose::Scratch scratch;
+    compose::Prepare({static_cast<uint32_t*>(d.pixels), d.pitch / 4, d.holdW, d.holdH}, source,
+                     compose::Tint{}, scratch);
+    // The rows scaling down skipped still count: for whether the picture is opaque, and for
+    // whether it is whole. A broken one is left to the whole decoding, which says why.
+    while (read < h && !broken) decode();
+    if (broken) {
+        d.error.clear();
+        return false;
+    }
+    d.opaque = opaque;
+    d.filled = true;
+    return true;
+}
+
+// A picture to be held at its drawn size: decoded whole beside its texture when its rows
+// cannot be read one by one (or it was decoded ahead), scaled down into it as a prepared
+// copy would be, and let go of.
 void DecodeHeld(const Sprite& sprite, EarlyPictures* early, DecodedPicture& d) {
     SDL_Surface* s = nullptr;
-    if (const Sprite::Bytes& png = sprite.bytes())
+    if (const Sprite::Bytes& png = sprite.bytes()) {
+        if (DecodeRowsHeld(sprite, png, d)) return;
         s = ReadPng(png->data(), png->size(), d.error);
-    else if (!(early && (s = early->Take(sprite.file()))))
+    } else if (!(early && (s = early->Take(sprite.file())))) {
+        if (DecodeRowsHeld(sprite, nullptr, d)) return;
         s = ReadPng(sprite.file(), d.error);
+    }
     if (!s) return;
     const int w = sprite.width(), h = sprite.height();
     auto* px = static_cast<uint32_t*>(s->pixels);

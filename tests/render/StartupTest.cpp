@@ -9,6 +9,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/sdl/Compositor.h"
 #include "engine/sdl/FontLocator.h"
 #include "engine/sdl/PngFile.h"
 #include "engine/sdl/SceneDrawer.h"
@@ -156,6 +157,132 @@ TEST(PngFile, PicturesReadIntoGivenRowsAreTheSameAndOnlyAtTheirOwnSize) {
         EXPECT_TRUE(got == Pixels(want));
     }
     SDL_FreeSurface(want);
+}
+
+// Pictures held smaller than stored are scaled down from their rows as they are decoded,
+// two at hand at a time; they must come out as scaled from the whole picture.
+TEST(PngFile, RowsReadOneByOneAreThePictureAndScaleDownAsTheWholeDoes) {
+    TempDir dir;
+    // An opaque picture written as RGB, without alpha, beside the build's RGBA ones.
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 24, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(rgb, nullptr);
+    for (int y = 0; y < rgb->h; ++y)
+        for (int x = 0; x < rgb->w * 3; ++x)
+            static_cast<uint8_t*>(rgb->pixels)[y * rgb->pitch + x] =
+                static_cast<uint8_t>(x * 7 + y * 13);
+    std::string error;
+    ASSERT_TRUE(eng::sdl::WritePng(rgb, dir.path() / "written.png", error)) << error;
+    SDL_FreeSurface(rgb);
+    {
+        // As the build paints them: only the header, the pixels and the end (the writer
+        // adds a colour space chunk).
+        const std::string png = ReadAll(dir.path() / "written.png");
+        std::string bare = png.substr(0, 8);
+        for (size_t at = 8; at + 12 <= png.size();) {
+            const size_t length = size_t{static_cast<uint8_t>(png[at])} << 24 |
+                                  size_t{static_cast<uint8_t>(png[at + 1])} << 16 |
+                                  size_t{static_cast<uint8_t>(png[at + 2])} << 8 |
+                                  static_cast<uint8_t>(png[at + 3]);
+            const std::string type = png.substr(at + 4, 4);
+            if (type == "IHDR" || type == "IDAT" || type == "IEND")
+                bare += png.substr(at, length + 12);
+            at += length + 12;
+        }
+        std::ofstream(dir.path() / "rgb.png", std::ios::binary) << bare;
+    }
+    std::vector<fs::path> files{dir.path() / "rgb.png"};
+    for (const auto& f : fs::directory_iterator(render_test::AssetDir() / "UI/Crop"))
+        if (f.path().extension() == ".png") files.push_back(f.path());
+    ASSERT_GT(files.size(), 30u);
+    eng::sdl::compose::Scratch scratch;
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        SDL_Surface* s = eng::sdl::ReadPng(file, error);
+        ASSERT_NE(s, nullptr) << error;
+        const std::vector<uint32_t> want = Pixels(s);
+        const int w = s->w, h = s->h;
+        SDL_FreeSurface(s);
+        eng::sdl::PngRows png;
+        ASSERT_TRUE(png.Open(file, error)) << error;
+        ASSERT_EQ(png.width(), w);
+        ASSERT_EQ(png.height(), h);
+        std::vector<uint32_t> got(want.size());
+        for (int y = 0; y < h; ++y) ASSERT_TRUE(png.Next(got.data() + y * w, error)) << error;
+        EXPECT_FALSE(png.Next(got.data(), error)) << "no row past the last";
+        ASSERT_TRUE(got == want);
+
+        std::vector<uint32_t> whole = want;
+        eng::sdl::compose::Premultiply(whole.data(), whole.size());
+        const eng::sdl::compose::Pixels from{whole.data(), w, w, h};
+        // Down both ways, across only, down only, to a single row and column.
+        const int sizes[][2] = {
+            {w / 2 + 1, h / 3 + 1}, {std::max(1, w - 5), h}, {w, std::max(1, h * 2 / 3)}, {1, 1}};
+        for (const auto& size : sizes) {
+            const int tw = size[0], th = size[1];
+            SCOPED_TRACE(std::to_string(tw) + " x " + std::to_string(th));
+            std::vector<uint32_t> a(static_cast<size_t>(tw) * th), b(a.size(), 0x12345678);
+            eng::sdl::compose::Prepare({a.data(), tw, tw, th}, from, {}, scratch);
+            eng::sdl::PngRows rows;
+            ASSERT_TRUE(rows.Open(file, error)) << error;
+            std::vector<uint32_t> two(static_cast<size_t>(w) * 2);
+            int read = 0, lowest = 0;
+            const eng::sdl::compose::Rows source{w, h, [&](int y) -> const uint32_t* {
+                                                     EXPECT_GE(y, lowest - 1) << "a row gone by";
+                                                     lowest = std::max(lowest, y);
+                                                     for (; read <= y; ++read) {
+                                                         uint32_t* row =
+                                                             two.data() + (read % 2) * w;
+                                                         EXPECT_TRUE(rows.Next(row, error));
+                                                         eng::sdl::compose::Premultiply(row, w);
+                                                     }
+                                                     return two.data() + (y % 2) * w;
+                                                 }};
+            eng::sdl::compose::Prepare({b.data(), tw, tw, th}, source, {}, scratch);
+            EXPECT_TRUE(a == b);
+        }
+    }
+}
+
+TEST(PngFile, RowsAreReadOnlyFromPicturesThatNeedNoConverting) {
+    const fs::path file = render_test::AssetDir() / "UI/Crop/Toast.png";
+    const std::string bytes = ReadAll(file);
+    const std::string json = ReadAll(render_test::SourceDir() / "data/skins/pictures.json");
+    // A gamma chunk (linear light) before the pixels: ReadPng converts such a picture's
+    // values to the screen's.
+    std::string gamma = bytes;
+    const std::string chunk{"\0\0\0\4gAMA\0\x01\x86\xa0\x31\xe8\x96\x5f", 16};
+    gamma.insert(33, chunk);  // after the signature and the header
+    std::string error;
+    SDL_Surface* converted = eng::sdl::ReadPng(gamma.data(), gamma.size(), error);
+    ASSERT_NE(converted, nullptr) << error << ": the crafted chunk is not taken";
+    SDL_FreeSurface(converted);
+    struct Case {
+        const char* what;
+        const std::string& bytes;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"the picture", bytes, true},
+        {"with a gamma chunk", gamma, false},
+        {"not a picture", json, false},
+        {"only the signature", bytes.substr(0, 8), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::sdl::PngRows png;
+        error.clear();
+        EXPECT_EQ(png.Open(c.bytes.data(), c.bytes.size(), error), c.opens);
+        EXPECT_EQ(error.empty(), c.opens);
+    }
+    // Cut short: the header reads, the rows run out.
+    const std::string half = bytes.substr(0, bytes.size() / 2);
+    eng::sdl::PngRows png;
+    ASSERT_TRUE(png.Open(half.data(), half.size(), error)) << error;
+    std::vector<uint32_t> row(static_cast<size_t>(png.width()));
+    int rows = 0;
+    while (png.Next(row.data(), error)) ++rows;
+    EXPECT_LT(rows, png.height());
+    EXPECT_FALSE(error.empty());
 }
 
 TEST(PngFile, WrittenPicturesReadBackTheSame) {
