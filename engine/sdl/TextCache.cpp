@@ -155,6 +155,12 @@ TextCache::TextCache(SDL_Renderer* renderer, std::filesystem::path fontNote)
                 if (o.face) {
                     api->SetFontHinting(o.face, TTF_HINTING_LIGHT);
                     o.size = kSize;
+                    // The hinter's first glyph of a face looks over the whole face (every
+                    // glyph's script), a millisecond and more of a big collection that the
+                    // first text would spend: it is spent here. What it learns holds at
+                    // every size.
+                    int minx, maxx, miny, maxy, advance;
+                    api->GlyphMetrics32(o.face, U'L', &minx, &maxx, &miny, &maxy, &advance);
                 }
                 return o;
             });
