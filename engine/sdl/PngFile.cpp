@@ -382,6 +382,12 @@ SDL_Surface* EarlyPictures::Take(const std::filesystem::path& file) {
     return nullptr;
 }
 
+bool EarlyPictures::Has(const std::filesystem::path& file) const {
+    for (const auto& a : ahead_)
+        if (a->file == file && !a->taken) return true;
+    return false;
+}
+
 bool EarlyPictures::Finish(bool firstFrameShown) {
     for (auto& a : ahead_)
         if (!a->taken.exchange(true))

@@ -84,6 +84,8 @@ public:
     // still under way; the caller frees it), or null when it was not decoded ahead or could
     // not be. Each surface is handed out once. Safe on any thread.
     SDL_Surface* Take(const std::filesystem::path& file);
+    // Whether `file` is being (or was) decoded ahead and is still to be taken.
+    bool Has(const std::filesystem::path& file) const;
     // Frees what nobody took and, after a first frame that was shown, writes the note when
     // that frame needed other pictures than it listed. False when it could not be written.
     bool Finish(bool firstFrameShown);

@@ -524,7 +524,9 @@ void SceneDrawer::LoadNewPictures() {
         if (software_ && size != newSizes_.end() && size->one && size->w > 0 && size->h > 0 &&
             int64_t{size->w} * size->h < stored && slot && registry_->RestoresOf(slot) == 0) {
             d.holdW = size->w, d.holdH = size->h;
-            d.alone = stored * 4 >= kAloneBytes;
+            // One decoded ahead is whole already: beside the others it takes no more room.
+            d.alone = stored * 4 >= kAloneBytes &&
+                      !(early_ && !sprite.bytes() && early_->Has(sprite.file()));
         }
         if (!d.alone) MakeTarget(renderer_, software_, sprite, d);
     }
