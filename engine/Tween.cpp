@@ -292,14 +292,19 @@ void TweenManager::Impl::Apply(TweenCore& c, float p) {
         case Kind::WorldPos:
         case Kind::LocalScale: {
             auto* n = static_cast<Node*>(c.object);
-            // Undriven axes keep their live value, so an X and a Y move can run together.
-            // A tween that drives all three needs no live value (a world one is costly).
-            Vec3 v = (c.mask & 7u) == 7u          ? Vec3{}
-                     : c.kind == Kind::WorldPos   ? n->worldPosition()
-                     : c.kind == Kind::LocalScale ? n->localScale()
-                                                  : n->localPosition();
-            for (int i = 0; i < 3; ++i)
-                if (c.mask & (1u << i)) At(v, i) = Mix(c.from[i], c.end[i], p);
+            Vec3 v;
+            if ((c.mask & 7u) == 7u) {
+                // A tween that drives all three needs no live value (a world one is costly).
+                v = {Mix(c.from[0], c.end[0], p), Mix(c.from[1], c.end[1], p),
+                     Mix(c.from[2], c.end[2], p)};
+            } else {
+                // Undriven axes keep their live value, so an X and a Y move can run together.
+                v = c.kind == Kind::WorldPos     ? n->worldPosition()
+                    : c.kind == Kind::LocalScale ? n->localScale()
+                                                 : n->localPosition();
+                for (int i = 0; i < 3; ++i)
+                    if (c.mask & (1u << i)) At(v, i) = Mix(c.from[i], c.end[i], p);
+            }
             if (c.kind == Kind::WorldPos)
                 n->SetWorldPosition(v);
             else if (c.kind == Kind::LocalScale)
