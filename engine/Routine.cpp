@@ -220,6 +220,8 @@ void RoutineRunner::StepFrame() {
 }
 
 void RoutineRunner::StepEndOfFrame() {
+    // Most frames nothing waits for their end.
+    if (endOfFrame_.empty()) return;
     ++depth_;
     // Waits filed while this runs go to the fresh list: the next frame's end.
     endBatch_.swap(endOfFrame_);

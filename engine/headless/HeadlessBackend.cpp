@@ -5,14 +5,24 @@
 namespace eng {
 
 void HeadlessBackend::Poll(Input& input, std::vector<AppEvent>& events) {
-    for (const PointerEvent& e : pointer_) input.Queue(e);
-    pointer_.clear();
-    if (wheel_.x != 0 || wheel_.y != 0) input.QueueWheel(wheel_);
-    wheel_ = {};
-    for (const KeyEvent& e : keys_) input.QueueKey(e);
-    keys_.clear();
-    events.insert(events.end(), app_.begin(), app_.end());
-    app_.clear();
+    // Nearly every frame of a headless run has nothing queued: clearing an empty queue is
+    // not free, so only a filled one is emptied.
+    if (!pointer_.empty()) {
+        for (const PointerEvent& e : pointer_) input.Queue(e);
+        pointer_.clear();
+    }
+    if (wheel_.x != 0 || wheel_.y != 0) {
+        input.QueueWheel(wheel_);
+        wheel_ = {};
+    }
+    if (!keys_.empty()) {
+        for (const KeyEvent& e : keys_) input.QueueKey(e);
+        keys_.clear();
+    }
+    if (!app_.empty()) {
+        events.insert(events.end(), app_.begin(), app_.end());
+        app_.clear();
+    }
 }
 
 void HeadlessBackend::Render(Scene& scene, bool changed) {
