@@ -1,6 +1,7 @@
 #include "board/MergeRules.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -281,9 +282,7 @@ void GridState::Store(SimState& s) const {
 
 int ValueIndex(int number) {
     if (number < 2 || number > kMaxValue || (number & (number - 1)) != 0) return -1;
-    int k = 0;
-    while ((2 << k) != number) ++k;
-    return k;
+    return std::countr_zero(static_cast<unsigned>(number)) - 1;
 }
 
 int AppliedNumber(int number, int count) {
@@ -339,16 +338,6 @@ int ChainCount(const Board& board, const std::array<std::vector<BrickPlan>, kCol
     for (const Slot slot : {centre, self, ignore})
         if (onBoard(slot)) s.marks[g.Cell(slot.column, slot.index)] = s.stamp;
     return Chain(g, s, g.Cell(self.column, self.index));
-}
-
-bool LandsAlone(const GridState& state, int column, int value) {
-    // On a settled board only the new brick can have an equal neighbour: above it, or beside
-    // it (nothing is below). Its slot is inside the grid, whose empty cells hold 0.
-    if (!state.settled || value > kMaxValue || column < 0 || column >= kColumnCount) return false;
-    if (value <= 0) return true;
-    const Grid& g = state.board;
-    const int* slot = g.Column(column) + g.height[column];
-    return slot[-1] != value && slot[-g.stride] != value && slot[g.stride] != value;
 }
 
 ShotOutcome SimulateShot(GridState& state, int column, int value, const ShotParams& params,

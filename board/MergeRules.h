@@ -204,8 +204,17 @@ struct GridState {
 
 // Whether a brick of `value` shot into `column` of `state` comes to rest without an equal
 // neighbour on a board known to be settled: the shot then only adds the brick, and no pass
-// finds anything to do. False whenever the board is not known to be settled.
-bool LandsAlone(const GridState& state, int column, int value);
+// finds anything to do. False whenever the board is not known to be settled. Inline: the
+// built-in player asks it for every answer it weighs.
+inline bool LandsAlone(const GridState& state, int column, int value) {
+    // On a settled board only the new brick can have an equal neighbour: above it, or beside
+    // it (nothing is below). Its slot is inside the grid, whose empty cells hold 0.
+    if (!state.settled || value > kMaxValue || column < 0 || column >= kColumnCount) return false;
+    if (value <= 0) return true;
+    const Grid& g = state.board;
+    const int* slot = g.Column(column) + g.height[column];
+    return slot[-1] != value && slot[-g.stride] != value && slot[g.stride] != value;
+}
 
 // The same simulation on a GridState; `scratch` holds the passes' working buffers.
 ShotOutcome SimulateShot(GridState& state, int column, int value, const ShotParams& params,
