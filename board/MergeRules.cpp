@@ -401,22 +401,25 @@ ShotOutcome SimulateShot(GridState& state, int column, int value, const ShotPara
         // next pass's dirty cells.
         s.whole = false;
         s.dirty.clear();
-        s.highest = 0;
-        // Only a column with a centre or a mover changes; the others are only looked at for
-        // the highest number.
+        // The highest number after the pass. A brick that stays keeps its number or grows, so
+        // unless a brick moved away held the highest one before the pass, it is that one or a
+        // grown centre, and the columns the pass left alone need no look.
+        int highest = s.maxNumber;
+        int movedAway = 0;
+        // Only a column with a centre or a mover changes.
         unsigned touched = 0;
         for (const int k : s.changeList) touched |= 1u << g.ColumnOf(k);
         for (int c = 0; c < kColumnCount; ++c) {
+            if (!(touched >> c & 1u)) continue;
             const int first = g.Cell(c, 0);
             int* col = g.Column(c);
-            if (!(touched >> c & 1u)) {
-                for (int i = 0; i < g.height[c]; ++i) s.highest = std::max(s.highest, col[i]);
-                continue;
-            }
             int keep = 0;
             for (int i = 0; i < g.height[c]; ++i) {
                 const Action a = s.action[first + i];
-                if (a == Action::Move) continue;
+                if (a == Action::Move) {
+                    movedAway = std::max(movedAway, col[i]);
+                    continue;
+                }
                 int n = col[i];
                 if (a == Action::Centre || keep != i) s.dirty.push_back(first + keep);
                 if (a == Action::Centre) {
@@ -432,12 +435,20 @@ ShotOutcome SimulateShot(GridState& state, int column, int value, const ShotPara
                     }
                     n = grown;
                 }
-                s.highest = std::max(s.highest, n);
+                highest = std::max(highest, n);
                 col[keep++] = n;
             }
             std::fill(col + keep, col + g.height[c], 0);
             g.height[c] = keep;
         }
+        if (movedAway >= s.maxNumber) {
+            highest = 0;
+            for (int c = 0; c < kColumnCount; ++c) {
+                const int* col = g.Column(c);
+                for (int i = 0; i < g.height[c]; ++i) highest = std::max(highest, col[i]);
+            }
+        }
+        s.highest = highest;
         for (const int k : s.changeList) s.action[k] = Action::Rest;
     }
     return out;
