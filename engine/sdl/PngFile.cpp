@@ -338,6 +338,8 @@ bool WriteOpaquePng(SDL_Surface* surface, const std::filesystem::path& file, std
 }
 
 EarlyPictures::~EarlyPictures() {
+    WaitForTextures();
+    DropTextures();
     for (auto& a : ahead_)
         if (!a->taken.exchange(true))
             if (SDL_Surface* s = a->surface.get()) SDL_FreeSurface(s);
@@ -361,9 +363,9 @@ void EarlyPictures::Start(std::filesystem::path note) {
         a->file = file;
         try {
             a->surface = std::async(std::launch::async, [file] {
-                std::string error;
-                return ReadPng(file, error);
-            });
+                             std::string error;
+                             return ReadPng(file, error);
+                         }).share();
         } catch (const std::system_error&) {
             break;  // no thread to be had: the first frame decodes it, as without a note
         }
@@ -388,7 +390,58 @@ bool EarlyPictures::Has(const std::filesystem::path& file) const {
     return false;
 }
 
+void EarlyPictures::MakeTexturesAhead(SDL_Renderer* renderer) {
+    if (!renderer || ahead_.empty() || texturer_.joinable()) return;
+    try {
+        texturer_ = std::thread([this, renderer] {
+            for (auto& a : ahead_) {
+                const SDL_Surface* s = a->surface.get();  // once it is decoded
+                if (!s) continue;
+                // As the first frame would make it for a picture shown at its stored size.
+                SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                   SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+                if (t && SDL_LockTexture(t, nullptr, &a->pixels, &a->pitch) != 0) {
+                    SDL_DestroyTexture(t);
+                    t = nullptr;
+                }
+                a->texture = t;
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first frame makes its textures itself.
+    }
+}
+
+void EarlyPictures::WaitForTextures() {
+    if (texturer_.joinable()) texturer_.join();
+}
+
+bool EarlyPictures::TakeTexture(const std::filesystem::path& file, int w, int h,
+                                SDL_Texture*& texture, void*& pixels, int& pitch) {
+    for (auto& a : ahead_) {
+        if (!a->texture || a->file != file) continue;
+        int tw = 0, th = 0;
+        if (SDL_QueryTexture(a->texture, nullptr, nullptr, &tw, &th) != 0 || tw != w || th != h)
+            return false;
+        texture = a->texture;
+        pixels = a->pixels;
+        pitch = a->pitch;
+        a->texture = nullptr;
+        return true;
+    }
+    return false;
+}
+
+void EarlyPictures::DropTextures() {
+    for (auto& a : ahead_) {
+        if (a->texture) SDL_DestroyTexture(a->texture);
+        a->texture = nullptr;
+    }
+}
+
 bool EarlyPictures::Finish(bool firstFrameShown) {
+    WaitForTextures();
+    DropTextures();
     for (auto& a : ahead_)
         if (!a->taken.exchange(true))
             if (SDL_Surface* s = a->surface.get()) SDL_FreeSurface(s);

@@ -9,9 +9,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct SDL_Surface;
+struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace eng::sdl {
 
@@ -86,6 +89,16 @@ public:
     SDL_Surface* Take(const std::filesystem::path& file);
     // Whether `file` is being (or was) decoded ahead and is still to be taken.
     bool Has(const std::filesystem::path& file) const;
+    // With SDL's software renderer: a texture for each picture decoded ahead, at its stored
+    // size, made and locked on a thread while the game is built (SDL clears a new texture's
+    // memory, a page fault every 4 KiB of it that the first frame would otherwise take).
+    // Nothing else may use the renderer until WaitForTextures.
+    void MakeTexturesAhead(SDL_Renderer* renderer);
+    void WaitForTextures();
+    // The texture made ahead for `file` if it is `w` x `h` (locked: `pixels`, `pitch`), handed
+    // out once; false when there is none. After WaitForTextures, on the renderer's thread.
+    bool TakeTexture(const std::filesystem::path& file, int w, int h, SDL_Texture*& texture,
+                     void*& pixels, int& pitch);
     // Frees what nobody took and, after a first frame that was shown, writes the note when
     // that frame needed other pictures than it listed. False when it could not be written.
     bool Finish(bool firstFrameShown);
@@ -95,9 +108,15 @@ public:
 private:
     struct Ahead {
         std::filesystem::path file;
-        std::future<SDL_Surface*> surface;
+        std::shared_future<SDL_Surface*> surface;
         std::atomic<bool> taken{false};
+        SDL_Texture* texture = nullptr;  // made ahead, locked; null once taken
+        void* pixels = nullptr;
+        int pitch = 0;
     };
+    // Frees the textures nobody took (the renderer still there).
+    void DropTextures();
+    std::thread texturer_;
     std::filesystem::path note_;
     std::vector<std::string> listed_;
     std::vector<std::unique_ptr<Ahead>> ahead_;

@@ -298,9 +298,15 @@ void Decode(const Sprite& sprite, EarlyPictures* early, DecodedPicture& d) {
 
 // Main thread, before Decode: a texture of the software renderer to decode into (none for
 // other renderers, which copy a surface into their own memory anyway).
-void MakeTarget(SDL_Renderer* renderer, bool software, const Sprite& sprite, DecodedPicture& d) {
+void MakeTarget(SDL_Renderer* renderer, bool software, EarlyPictures* early, const Sprite& sprite,
+                DecodedPicture& d) {
     if (!software || sprite.width() <= 0 || sprite.height() <= 0) return;
     const bool held = d.holdW > 0 && d.holdH > 0;
+    // The start's own, made while the game was built.
+    if (!held && early && !sprite.bytes() &&
+        early->TakeTexture(sprite.file(), sprite.width(), sprite.height(), d.texture, d.pixels,
+                           d.pitch))
+        return;
     d.texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                           held ? d.holdW : sprite.width(), held ? d.holdH : sprite.height());
@@ -436,7 +442,7 @@ SDL_Texture* SceneDrawer::TextureFor(Sprite& sprite, bool& opaque, bool& later) 
         return nullptr;
     }
     DecodedPicture d;
-    MakeTarget(renderer_, software_, sprite, d);
+    MakeTarget(renderer_, software_, early_, sprite, d);
     Decode(sprite, early_, d);
     return AddTexture(sprite, *slot, Settle(d), d.surface, d.opaque, d.error, opaque);
 }
@@ -528,7 +534,7 @@ void SceneDrawer::LoadNewPictures() {
             d.alone = stored * 4 >= kAloneBytes &&
                       !(early_ && !sprite.bytes() && early_->Has(sprite.file()));
         }
-        if (!d.alone) MakeTarget(renderer_, software_, sprite, d);
+        if (!d.alone) MakeTarget(renderer_, software_, early_, sprite, d);
     }
     std::atomic<size_t> next{0};
     auto work = [&] {
@@ -552,7 +558,7 @@ void SceneDrawer::LoadNewPictures() {
         Sprite& sprite = *newPictures_[i];
         DecodedPicture& d = decoded[i];
         if (d.alone) {
-            MakeTarget(renderer_, software_, sprite, d);
+            MakeTarget(renderer_, software_, early_, sprite, d);
             Decode(sprite, early_, d);
         }
         bool opaque = false;

@@ -246,6 +246,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options) {
     b->drawer_->SetEarlyPictures(b->early_.get());
     b->windowSurface_ = b->drawer_->software();
     b->BackPixelsAhead();
+    if (b->early_ && b->windowSurface_) b->early_->MakeTexturesAhead(b->renderer_);
     // For weighing memory against drawing time: the prepared copies' budget in MiB.
     if (const char* mib = std::getenv("PLINKORO_CACHE_MIB"))
         b->drawer_->SetCacheBudget(int64_t{std::clamp(std::atoi(mib), 0, 1024)} << 20);
@@ -269,6 +270,7 @@ void SdlBackend::BackPixelsAhead() {
 
 void SdlBackend::WaitForPixels() {
     if (backing_.joinable()) backing_.join();
+    if (early_) early_->WaitForTextures();
 }
 
 void SdlBackend::FinishStartup() {
@@ -494,6 +496,9 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input, std::vector<AppEv
 }
 
 void SdlBackend::Poll(Input& input, std::vector<AppEvent>& events) {
+    // SDL's events may reach the renderer (a resized window): the start's threads that use
+    // it are done first.
+    if (drawn_ == 0) WaitForPixels();
     PresentPending();
     if (presented_ > 0) FinishStartup();
     SDL_Event e;

@@ -90,7 +90,8 @@ private:
     void PresentPending();
     // The window's pixels are mapped but not yet backed: the first frame drawn whole would
     // take a page fault every 4 KiB of its 8 MB. They are backed on a thread while the game
-    // is built, and the first drawing waits for that (it is long done by then).
+    // is built, and the first drawing (or poll) waits for that and for the textures made
+    // ahead (it is long done by then).
     void BackPixelsAhead();
     void WaitForPixels();
     void HandleEvent(const SDL_Event& e, Input& input, std::vector<AppEvent>& events);
