@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include <string>
@@ -205,6 +206,12 @@ TEST(MergeRules, ShotSimulationAgreesWithWholeBoardPasses) {
         bool bonus = false;
         s.board = SettleByWholePasses(s.board, 2, expectedScore, bonus);
         if (bonus) continue;
+        // The same shots on a grid kept from shot to shot, as the built-in player plays them:
+        // known to be settled, each of its passes looks only at what the last one changed.
+        GridState grid;
+        grid.Load(s, 2);
+        ASSERT_TRUE(grid.CheckSettled());
+        PassScratch scratch;
         // A few shots in a row, each onto the board the last one left.
         for (int shot = 0; shot < 6; ++shot) {
             const int column = static_cast<int>(next(kColumnCount));
@@ -214,9 +221,22 @@ TEST(MergeRules, ShotSimulationAgreesWithWholeBoardPasses) {
             int gained = 0;
             expected = SettleByWholePasses(expected, column, gained, bonus);
             if (bonus) break;
+            int highest = 0;
+            for (const auto& col : expected)
+                for (const int n : col) highest = std::max(highest, n);
             const ShotOutcome out = SimulateShot(s, column, value);
             ASSERT_EQ(s.board, expected) << "round " << round << ", shot " << shot;
             ASSERT_EQ(out.scoreGained, gained) << "round " << round << ", shot " << shot;
+            ASSERT_EQ(out.maxNumber, highest) << "round " << round << ", shot " << shot;
+
+            const ShotOutcome kept = SimulateShot(grid, column, value, {}, scratch);
+            SimState stored;
+            grid.Store(stored);
+            ASSERT_EQ(stored.board, expected) << "round " << round << ", shot " << shot;
+            ASSERT_EQ(kept.scoreGained, gained) << "round " << round << ", shot " << shot;
+            ASSERT_EQ(kept.maxNumber, highest) << "round " << round << ", shot " << shot;
+            ASSERT_TRUE(grid.settled);
+            ASSERT_EQ(grid.highest, highest) << "round " << round << ", shot " << shot;
         }
     }
 }
