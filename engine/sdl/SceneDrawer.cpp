@@ -10,6 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -53,6 +56,10 @@ struct SceneDrawer::Registry {
     Copies scaled;
     int64_t bytes = 0, peakBytes = 0;
     int64_t pictureBytes = 0;  // the decoded pictures' textures
+    // Pictures whose pixels were given back while only commands under the backdrop name
+    // them: the texture stays (and so the commands that name it), its pixels are decoded
+    // again before anything lays it.
+    std::unordered_map<SDL_Texture*, TextureSlot*> parked;
     // How often a picture held at its drawn size was wanted at another: one that keeps
     // changing size (a bar filling up) is then held whole.
     std::unordered_map<const TextureSlot*, int> restores;
@@ -92,6 +99,7 @@ struct TextureUse {
     mutable uint64_t sizedDraw = 0;
     mutable int wantW = 0, wantH = 0;
     mutable bool mixed = false, direct = false;
+    bool parked = false;  // its pixels given back (Registry::parked)
 };
 
 // What a sprite holds as its backend texture: one texture per drawer that drew it (the
@@ -100,6 +108,7 @@ struct TextureSlot {
     static constexpr uint32_t kMagic = 0x504c4b54;  // "PLKT"
     uint32_t magic = kMagic;
     std::vector<TextureUse> uses;
+    const Sprite* sprite = nullptr;  // the sprite that holds it, to decode its picture again
 };
 
 namespace {
@@ -112,6 +121,7 @@ void ReleaseSlot(void* p) {
     for (auto& use : slot->uses) {
         if (auto owner = use.owner.lock()) {
             owner->DropScaled(use.texture);
+            owner->parked.erase(use.texture);
             if (use.texture) SDL_DestroyTexture(use.texture);
             owner->pictureBytes -= use.bytes;
             owner->slots.erase(slot);
@@ -406,6 +416,7 @@ TextureSlot* SceneDrawer::SlotOf(Sprite& sprite) {
     if (slot && slot->magic != TextureSlot::kMagic) return nullptr;  // not ours; leave it be
     if (!slot) {
         slot = new TextureSlot;
+        slot->sprite = &sprite;
         sprite.SetTexture(slot, ReleaseSlot);
     }
     return slot;
@@ -481,6 +492,13 @@ SDL_Texture* SceneDrawer::AddTexture(const Sprite& sprite, TextureSlot& slot, SD
 
 int64_t SceneDrawer::pictureBytes() const {
     return registry_->pictureBytes;
+}
+
+int64_t SceneDrawer::parkedBytes() const {
+    int64_t bytes = 0;
+    for (const auto& [texture, slot] : registry_->parked)
+        if (const TextureUse* use = UseOf(*slot)) bytes += use->bytes;
+    return bytes;
 }
 
 void SceneDrawer::ReleaseIdlePictures(uint64_t idleMs, int64_t coming) {
@@ -813,6 +831,10 @@ void SceneDrawer::CheckBackdrop() {
         while (same < n && last_[same].SameAs(commands_[same])) ++same;
     }
     if (backdropCommands_ > 0 && (same < backdropCommands_ || !software_)) DropBackdrop();
+    // A parked picture the commands above the backdrop lay after all has its pixels back.
+    if (!registry_->parked.empty())
+        for (size_t i = backdropCommands_; i < commands_.size(); ++i)
+            if (registry_->parked.count(commands_[i].texture)) Unpark(commands_[i].texture);
     // A backdrop is worth its memory when the frames drawn whole keep the same commands
     // under a changing top: a panel sliding or fading over the board.
     stableUnder_ = same > 0 && same == lastSame_ ? stableUnder_ + 1 : 0;
@@ -829,7 +851,10 @@ bool SceneDrawer::MakeBackdrop() {
     // The prepared copies only the commands under it use are not needed while it lasts (and
     // are made again when they are): it takes their room.
     std::unordered_set<SDL_Texture*> above;
-    for (size_t i = lastSame_; i < commands_.size(); ++i) above.insert(commands_[i].texture);
+    for (size_t i = lastSame_; i < commands_.size(); ++i) {
+        above.insert(commands_[i].texture);
+        above.insert(commands_[i].source);
+    }
     std::unordered_set<SDL_Texture*> under;
     for (size_t i = 0; i < lastSame_; ++i)
         if (commands_[i].texture != commands_[i].source && !above.count(commands_[i].texture))
@@ -850,6 +875,11 @@ bool SceneDrawer::MakeBackdrop() {
         else
             ++it;
     }
+    // The pictures only the commands under it lay give their pixels back once it is laid.
+    toPark_.clear();
+    for (size_t i = 0; i < lastSame_; ++i)
+        if (commands_[i].source && !above.count(commands_[i].source))
+            toPark_.push_back(commands_[i].source);
     backdrop_.assign(static_cast<size_t>(bytes / 4), 0);
     backdropCommands_ = lastSame_;
     reg.bytes += bytes;
@@ -857,12 +887,69 @@ bool SceneDrawer::MakeBackdrop() {
     return true;
 }
 
+void SceneDrawer::ParkUnder() {
+    Registry& reg = *registry_;
+    std::sort(toPark_.begin(), toPark_.end());
+    toPark_.erase(std::unique(toPark_.begin(), toPark_.end()), toPark_.end());
+    const long page = sysconf(_SC_PAGESIZE);
+    for (TextureSlot* slot : reg.slots) {
+        const TextureUse* found = UseOf(*slot);
+        if (!found || !found->texture || found->parked || found->bytes < kParkBytes ||
+            !slot->sprite || !std::binary_search(toPark_.begin(), toPark_.end(), found->texture))
+            continue;
+        compose::Pixels px;
+        if (!compose::Read(found->texture, px) || page <= 0) continue;
+        // The whole pages inside its pixels go back to the system; they read as zeros until
+        // the picture is decoded into them again.
+        const auto from = reinterpret_cast<uintptr_t>(px.data);
+        const uintptr_t to = from + static_cast<uintptr_t>(px.pitch) * 4 * px.h;
+        const uintptr_t first = (from + page - 1) / page * page, last = to / page * page;
+        if (last <= first ||
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) != 0)
+            continue;
+        const_cast<TextureUse&>(*found).parked = true;
+        reg.parked.emplace(found->texture, slot);
+    }
+    toPark_.clear();
+}
+
+void SceneDrawer::Unpark(SDL_Texture* texture) {
+    Registry& reg = *registry_;
+    const auto it = reg.parked.find(texture);
+    if (it == reg.parked.end()) return;
+    TextureSlot& slot = *it->second;
+    reg.parked.erase(it);
+    const TextureUse* found = UseOf(slot);
+    if (!found || found->texture != texture) return;
+    auto& use = const_cast<TextureUse&>(*found);
+    use.parked = false;
+    // Decoded again into its own texture, as it was the first time (held at its drawn size,
+    // or whole): the very same pixels.
+    DecodedPicture d;
+    d.texture = texture;
+    d.holdW = use.heldW, d.holdH = use.heldH;
+    if (SDL_LockTexture(texture, nullptr, &d.pixels, &d.pitch) != 0) return;
+    Decode(*slot.sprite, nullptr, d);
+    SDL_UnlockTexture(texture);
+    if (d.surface) SDL_FreeSurface(d.surface);
+    if (!d.filled) {
+        const Sprite& sprite = *slot.sprite;
+        log::Warn("cannot decode picture " +
+                  (sprite.inBundle() ? sprite.name() : sprite.file().string()) +
+                  " again: " + (d.error.empty() ? "it changed" : d.error));
+    }
+}
+
 void SceneDrawer::DropBackdrop() {
-    if (backdropCommands_ == 0) return;
-    registry_->bytes -= static_cast<int64_t>(backdrop_.size()) * 4;
-    backdrop_.clear();
-    backdrop_.shrink_to_fit();
-    backdropCommands_ = 0;
+    toPark_.clear();
+    if (backdropCommands_ > 0) {
+        registry_->bytes -= static_cast<int64_t>(backdrop_.size()) * 4;
+        backdrop_.clear();
+        backdrop_.shrink_to_fit();
+        backdropCommands_ = 0;
+    }
+    // Once its room is free.
+    while (!registry_->parked.empty()) Unpark(registry_->parked.begin()->first);
 }
 
 void SceneDrawer::Draw(Scene& scene, int outWidth, int outHeight) {
@@ -909,6 +996,7 @@ bool SceneDrawer::DrawChanges(Scene& scene, int outWidth, int outHeight, bool ke
 
 void SceneDrawer::Finish() {
     if (backdropCommands_ > 0 && now_ - backdropUsed_ > 3000) DropBackdrop();
+    if (!toPark_.empty()) ParkUnder();
     std::swap(commands_, last_);
     lastWidth_ = outWidth_;
     lastHeight_ = outHeight_;
@@ -1061,7 +1149,7 @@ SDL_Texture* SceneDrawer::Prepared(SDL_Texture* source, int w, int h, SDL_Color 
     if (!WantedAgain(e.lastDraw, draws_)) return nullptr;
     const int64_t bytes = int64_t{w} * h * 4;
     if (int64_t{w} * h > mostPrescaled_ || bytes * 2 > cacheBudget_ ||
-        reg.bytes + bytes > cacheBudget_)
+        reg.bytes + bytes > cacheBudget_ || (!reg.parked.empty() && reg.parked.count(source)))
         return nullptr;
     SDL_Texture* made = MakeCopy(source, w, h, t);
     if (!made) return nullptr;
@@ -1297,7 +1385,7 @@ void SceneDrawer::HoldDrawnSizes() {
     for (TextureSlot* slot : heldCandidates_) {
         const TextureUse* found = UseOf(*slot);
         if (!found || !found->texture || found->heldW > 0 || found->sizedDraw != draws_ ||
-            found->mixed || found->direct || reg.RestoresOf(slot) >= 2)
+            found->mixed || found->direct || found->parked || reg.RestoresOf(slot) >= 2)
             continue;
         auto& use = const_cast<TextureUse&>(*found);
         const int w = use.wantW, h = use.wantH;
@@ -1350,6 +1438,7 @@ void SceneDrawer::LetGo(TextureSlot& slot) {
     for (auto it = uses.begin(); it != uses.end(); ++it) {
         if (it->owner.owner_before(registry_) || registry_.owner_before(it->owner)) continue;
         registry_->DropScaled(it->texture);
+        registry_->parked.erase(it->texture);
         if (it->texture) SDL_DestroyTexture(it->texture);
         registry_->pictureBytes -= it->bytes;
         uses.erase(it);

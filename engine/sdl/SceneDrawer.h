@@ -99,6 +99,8 @@ public:
     }
     // Bytes held by decoded pictures now.
     int64_t pictureBytes() const;
+    // Bytes of those whose pixels are given back while only the backdrop shows them.
+    int64_t parkedBytes() const;
 
     // Pictures decoded ahead for the first frame (null: none); the drawer takes its pictures
     // from there while it is set, and so tells it which the first frame needed.
@@ -189,6 +191,12 @@ private:
     void CheckBackdrop();
     bool MakeBackdrop();
     void DropBackdrop();
+    // While the backdrop lasts, the pictures only the commands under it lay are not laid:
+    // their pixels go back to the system once it is made (the backdrop's 8 MB at 1080 x 1920
+    // then takes the room of the background and the board) and are decoded again into the
+    // same textures when it goes, or when a command above it lays one of them.
+    void ParkUnder();
+    void Unpark(SDL_Texture* texture);
     void FillQuad(const Affine& m, const Rect& r, Color col, float alpha);
     // `later`: a picture not decoded yet, left for after the walk that collects them.
     SDL_Texture* TextureFor(Sprite& sprite, bool& opaque, bool& later);
@@ -235,10 +243,13 @@ private:
     std::vector<SDL_Rect> clips_;  // the canvas, then one per scroll view being drawn
     std::vector<Command> commands_, last_;
     std::vector<uint32_t> backdrop_;
-    size_t backdropCommands_ = 0;  // how many of the frame's first commands it holds; 0: none
-    uint64_t backdropUsed_ = 0;    // ms
-    size_t lastSame_ = 0;          // commands the frame shares with the last, from the first
-    int stableUnder_ = 0;          // frames in a row that shared as many
+    size_t backdropCommands_ = 0;       // how many of the frame's first commands it holds; 0: none
+    std::vector<SDL_Texture*> toPark_;  // the pictures under the backdrop made this frame
+    // Smaller pictures keep their pixels: decoding them again would cost more than they hold.
+    static constexpr int64_t kParkBytes = int64_t{256} << 10;
+    uint64_t backdropUsed_ = 0;  // ms
+    size_t lastSame_ = 0;        // commands the frame shares with the last, from the first
+    int stableUnder_ = 0;        // frames in a row that shared as many
     bool useBackdrop_ = true;
     int outWidth_ = 0, outHeight_ = 0, lastWidth_ = -1, lastHeight_ = -1;
     std::vector<SDL_Texture*> fresh_;   // textures made during this walk

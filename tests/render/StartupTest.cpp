@@ -567,6 +567,65 @@ TEST_F(FirstFrame, APictureDrawnAtOneSizeIsHeldAtItAndLooksTheSame) {
     EXPECT_TRUE(same("drawn whole"));
 }
 
+// A panel fading over a still board is laid over the backdrop: the pictures only the board
+// lays give their pixels back while it lasts, and have them again, the same, once a command
+// above lays one of them or the board changes.
+TEST_F(FirstFrame, PicturesUnderTheBackdropGiveTheirPixelsBackUntilLaidAgain) {
+    AddImage("Back", {0, 0}, {640, 1136}, {1, 1, 1, 1}, "UI/Crop/Background");
+    eng::Node* brick = AddImage("Brick", {-100, 200}, {100, 100}, {1, 1, 1, 1}, "UI/Crop/2");
+    eng::Node* panel = AddImage("Panel", {0, 0}, {600, 1000}, {1, 1, 1, .9f}, "UI/Crop/Toast");
+    eng::Node* echo = AddImage("Echo", {150, -300}, {160, 284}, {1, 1, 1, 1}, "UI/Crop/Background");
+    echo->SetActive(false);
+    eng::sdl::SoftwareRenderer r(1080, 1920), plain(1080, 1920);
+    plain.drawer()->UseBackdrop(false);
+    plain.drawer()->SetCacheBudget(0);
+    const auto same = [&](const std::string& what) {
+        plain.Draw(scene());
+        SDL_Surface* a = r.surface();
+        SDL_Surface* b = plain.surface();
+        for (int y = 0; y < r.height(); ++y)
+            if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
+                            static_cast<const uint8_t*>(b->pixels) + y * b->pitch,
+                            static_cast<size_t>(r.width()) * 4) != 0)
+                return ::testing::AssertionFailure() << what << ": row " << y << " differs";
+        return ::testing::AssertionSuccess();
+    };
+    float alpha = 0.9f;
+    const auto fade = [&](const std::string& what) {
+        alpha = alpha > 0.3f ? alpha - 0.05f : 0.9f;
+        panel->GetComponent<eng::Image>()->SetColor({1, 1, 1, alpha});
+        r.DrawChanges(scene());
+        return same(what);
+    };
+    r.Draw(scene());
+    ASSERT_TRUE(same("first frame"));
+    const int64_t background = int64_t{640} * 1136 * 4;
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(fade("fading " + std::to_string(i)));
+    ASSERT_TRUE(r.drawer()->hasBackdrop());
+    EXPECT_EQ(r.drawer()->parkedBytes(), background) << "the small brick keeps its pixels";
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(fade("fading over the backdrop " + std::to_string(i)));
+
+    // The same picture shown above the backdrop too.
+    echo->SetActive(true);
+    ASSERT_TRUE(fade("the background above the panel"));
+    EXPECT_TRUE(r.drawer()->hasBackdrop());
+    EXPECT_EQ(r.drawer()->parkedBytes(), 0);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(fade("and fading on " + std::to_string(i)));
+
+    // Parked again under a new backdrop, then the board changes under the panel.
+    echo->SetActive(false);
+    brick->SetLocalPosition({-90, 200, 0});
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(fade("a new backdrop " + std::to_string(i)));
+    ASSERT_TRUE(r.drawer()->hasBackdrop());
+    EXPECT_EQ(r.drawer()->parkedBytes(), background);
+    brick->SetLocalPosition({-100, 200, 0});
+    ASSERT_TRUE(fade("the board moved"));
+    EXPECT_EQ(r.drawer()->parkedBytes(), 0);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(fade("after " + std::to_string(i)));
+    r.Draw(scene());
+    EXPECT_TRUE(same("drawn whole"));
+}
+
 // A screen that replaces another: what the new one does not show goes before its pictures
 // are decoded, though it was on screen a frame ago; without new pictures, it waits.
 TEST_F(FirstFrame, ANewScreensPicturesTakeTheRoomOfTheOnesItHides) {
