@@ -1,7 +1,10 @@
 #include "engine/Node.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -153,17 +156,62 @@ Vec3 Node::worldPosition() const {
     return {xy.x, xy.y, z};
 }
 
+namespace {
+
+// The parents' world matrix of the last world position set, with the transforms it was made
+// from, nearest parent first. A node moved in world space (a score rising over the board)
+// mostly has parents that stand still from one frame to the next: the matrix is the same
+// whenever every node of the chain holds the same transform, bit for bit, whichever nodes
+// they are, and is then not worked out again.
+struct ParentChainMemo {
+    static constexpr int kMostDepth = 24;
+    static constexpr int kFields = 5;  // rotation, scale x and y, position x and y
+    int depth = -1;
+    uint32_t fields[kMostDepth][kFields];
+    float matrix[6];
+};
+
+}  // namespace
+
 void Node::SetWorldPosition(Vec3 p) {
     if (!parent_) {
         SetLocalPosition(p);
         return;
     }
-    const Affine m = parent_->WorldMatrix();
+    thread_local ParentChainMemo memo;
+    uint32_t fields[ParentChainMemo::kMostDepth][ParentChainMemo::kFields];
+    int depth = 0;
+    float parentZ = 0;
+    for (const Node* n = parent_; n; n = n->parent_) {
+        parentZ += n->pos_.z;
+        if (depth < ParentChainMemo::kMostDepth) {
+            uint32_t* f = fields[depth];
+            f[0] = std::bit_cast<uint32_t>(n->rot_);
+            f[1] = std::bit_cast<uint32_t>(n->scale_.x);
+            f[2] = std::bit_cast<uint32_t>(n->scale_.y);
+            f[3] = std::bit_cast<uint32_t>(n->pos_.x);
+            f[4] = std::bit_cast<uint32_t>(n->pos_.y);
+        }
+        ++depth;
+    }
+    Affine m;
+    const bool kept = depth <= ParentChainMemo::kMostDepth;
+    if (kept && depth == memo.depth &&
+        std::memcmp(fields, memo.fields, sizeof fields[0] * static_cast<size_t>(depth)) == 0) {
+        m = {memo.matrix[0], memo.matrix[1], memo.matrix[2],
+             memo.matrix[3], memo.matrix[4], memo.matrix[5]};
+    } else {
+        m = parent_->WorldMatrix();
+        if (kept) {
+            memo.depth = depth;
+            std::memcpy(memo.fields, fields, sizeof fields[0] * static_cast<size_t>(depth));
+            const float out[6] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
+            std::memcpy(memo.matrix, out, sizeof out);
+        }
+    }
     Vec2 xy = pos_.xy();
     if (!Invert(m.a, m.b, m.c, m.d, m.tx, m.ty, p.xy(), xy))
         log::Warn("SetWorldPosition: parent of '" + name_ + "' is scaled to zero; x/y kept");
-    float parentZ = 0;
-    for (const Node* n = parent_; n; n = n->parent_) parentZ += n->pos_.z;
     SetLocalPosition({xy.x, xy.y, p.z - parentZ});
 }
 

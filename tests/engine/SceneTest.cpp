@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Button.h"
@@ -91,6 +93,56 @@ TEST(NodeTransform, RotationKeepsAnyValue) {
     // 720 turns nothing: x stays x.
     n->SetRotation(720);
     ExpectNear(n->LocalToWorld({1, 0}), {1, 0});
+}
+
+// A node moved in world space every frame, while its parents change between the moves in
+// every way that changes their world matrix (and in ways that do not): each move lands where
+// it was sent.
+TEST(NodeTransform, SetWorldPositionFollowsEveryChangeOfTheParents) {
+    eng::Scene scene({640, 1136});
+    Node* top = scene.CreateNode("top");
+    Node* mid = top->AddChild("mid");
+    Node* n = mid->AddChild("n");
+    Node* otherTop = scene.CreateNode("otherTop");
+    Node* otherMid = otherTop->AddChild("otherMid");
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"the top moves",
+         [&] {
+             top->SetLocalPosition({40, -25, 3});
+         }},
+        {"the middle turns", [&] { mid->SetRotation(30); }},
+        {"the top is scaled",
+         [&] {
+             top->SetLocalScale(Vec3{2, 0.5f, 1});
+         }},
+        {"the middle moves in depth only",
+         [&] {
+             mid->SetLocalPosition({0, 0, 7});
+         }},
+        {"the middle turns back", [&] { mid->SetRotation(0); }},
+        {"another chain as deep, the same transforms",
+         [&] {
+             otherTop->SetLocalPosition(top->localPosition());
+             otherTop->SetLocalScale(top->localScale());
+             otherMid->SetLocalPosition(mid->localPosition());
+             n->SetParent(otherMid, /*keepWorld=*/false);
+         }},
+        {"that chain's top turns", [&] { otherTop->SetRotation(-90); }},
+        {"a shallower chain", [&] { n->SetParent(otherTop, /*keepWorld=*/false); }},
+        {"a deeper one again", [&] { n->SetParent(mid, /*keepWorld=*/false); }},
+    };
+    float x = 10;
+    for (const auto& [what, change] : changes) {
+        change();
+        for (int frame = 0; frame < 2; ++frame, x += 7) {
+            n->SetWorldPosition({x, 2 * x, 5});
+            const Vec3 at = n->worldPosition();
+            EXPECT_NEAR(at.x, x, 1e-3f) << what;
+            EXPECT_NEAR(at.y, 2 * x, 1e-3f) << what;
+            EXPECT_NEAR(at.z, 5, kEps) << what;
+        }
+    }
 }
 
 TEST(NodeTransform, SetWorldPositionAndReparentingKeepWorld) {
