@@ -1,11 +1,11 @@
 #include "engine/Node.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "engine/Compat.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -186,11 +186,11 @@ void Node::SetWorldPosition(Vec3 p) {
         parentZ += n->pos_.z;
         if (depth < ParentChainMemo::kMostDepth) {
             uint32_t* f = fields[depth];
-            f[0] = std::bit_cast<uint32_t>(n->rot_);
-            f[1] = std::bit_cast<uint32_t>(n->scale_.x);
-            f[2] = std::bit_cast<uint32_t>(n->scale_.y);
-            f[3] = std::bit_cast<uint32_t>(n->pos_.x);
-            f[4] = std::bit_cast<uint32_t>(n->pos_.y);
+            f[0] = compat::bit_cast<uint32_t>(n->rot_);
+            f[1] = compat::bit_cast<uint32_t>(n->scale_.x);
+            f[2] = compat::bit_cast<uint32_t>(n->scale_.y);
+            f[3] = compat::bit_cast<uint32_t>(n->pos_.x);
+            f[4] = compat::bit_cast<uint32_t>(n->pos_.y);
         }
         ++depth;
     }
