@@ -705,6 +705,7 @@ void SceneDrawer::Replay(const SDL_Rect* area, bool makeBackdrop) {
         for (int y = left.y; y < left.y + left.h; y += kBand) {
             const SDL_Rect band{left.x, y, left.w, std::min(kBand, left.y + left.h - y)};
             Compose(&band, make);
+            if (make && !parkPlan_.empty()) ParkRows(band.y + band.h);
         }
         if (backdropCommands_ > 0) backdropUsed_ = now_;
         return;
@@ -875,42 +876,89 @@ bool SceneDrawer::MakeBackdrop() {
         else
             ++it;
     }
-    // The pictures only the commands under it lay give their pixels back once it is laid.
-    toPark_.clear();
-    for (size_t i = 0; i < lastSame_; ++i)
-        if (commands_[i].source && !above.count(commands_[i].source))
-            toPark_.push_back(commands_[i].source);
-    backdrop_.assign(static_cast<size_t>(bytes / 4), 0);
+    // The pictures only the commands under it lay give their pixels back as it is laid.
+    PlanParking(above);
+    // Not cleared: this frame writes every pixel, a band at a time, so its pages come in as
+    // the pictures' go.
+    backdrop_.reset(new uint32_t[static_cast<size_t>(bytes / 4)]);
+    backdropSize_ = static_cast<size_t>(bytes / 4);
     backdropCommands_ = lastSame_;
     reg.bytes += bytes;
     reg.peakBytes = std::max(reg.peakBytes, reg.bytes);
     return true;
 }
 
-void SceneDrawer::ParkUnder() {
-    Registry& reg = *registry_;
-    std::sort(toPark_.begin(), toPark_.end());
-    toPark_.erase(std::unique(toPark_.begin(), toPark_.end()), toPark_.end());
+void SceneDrawer::PlanParking(const std::unordered_set<SDL_Texture*>& above) {
+    parkPlan_.clear();
+    std::unordered_map<SDL_Texture*, std::pair<size_t, size_t>> under;  // how many, the last
+    for (size_t i = 0; i < lastSame_; ++i) {
+        SDL_Texture* t = commands_[i].source;
+        if (!t || above.count(t)) continue;
+        auto& [count, last] = under[t];
+        ++count, last = i;
+    }
     const long page = sysconf(_SC_PAGESIZE);
-    for (TextureSlot* slot : reg.slots) {
+    if (under.empty() || page <= 0) return;
+    for (TextureSlot* slot : registry_->slots) {
         const TextureUse* found = UseOf(*slot);
         if (!found || !found->texture || found->parked || found->bytes < kParkBytes ||
-            !slot->sprite || !std::binary_search(toPark_.begin(), toPark_.end(), found->texture))
+            !slot->sprite)
             continue;
+        const auto it = under.find(found->texture);
         compose::Pixels px;
-        if (!compose::Read(found->texture, px) || page <= 0) continue;
-        // The whole pages inside its pixels go back to the system; they read as zeros until
-        // the picture is decoded into them again.
-        const auto from = reinterpret_cast<uintptr_t>(px.data);
-        const uintptr_t to = from + static_cast<uintptr_t>(px.pitch) * 4 * px.h;
-        const uintptr_t first = (from + page - 1) / page * page, last = to / page * page;
-        if (last <= first ||
-            madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) != 0)
-            continue;
-        const_cast<TextureUse&>(*found).parked = true;
-        reg.parked.emplace(found->texture, slot);
+        if (it == under.end() || !compose::Read(found->texture, px)) continue;
+        // The whole pages inside its pixels; they read as zeros once given back, until the
+        // picture is decoded into them again.
+        Parking p;
+        p.slot = slot;
+        p.from = reinterpret_cast<uintptr_t>(px.data);
+        p.rowBytes = static_cast<size_t>(px.pitch) * 4;
+        const uintptr_t to = p.from + p.rowBytes * px.h;
+        p.first = p.done = (p.from + page - 1) / page * page;
+        p.last = to / page * page;
+        if (p.last <= p.first) continue;
+        // Laid by one plain copy, its rows above those the bands still to come sample go
+        // as the bands are laid (the full-screen background's, above all).
+        const Command& c = commands_[it->second.second];
+        if (it->second.first == 1 && c.kind == Command::Kind::Copy) {
+            p.rows = true;
+            p.dstY = static_cast<int>(std::floor(c.dst.y));
+            p.dstH = std::max(1, static_cast<int>(std::lround(c.dst.h)));
+            p.srcH = px.h;
+        }
+        parkPlan_.push_back(p);
     }
-    toPark_.clear();
+}
+
+void SceneDrawer::ParkRows(int y) {
+    const long page = sysconf(_SC_PAGESIZE);
+    for (Parking& p : parkPlan_) {
+        if (!p.rows) continue;
+        // The first source row output row y can sample, less a margin for rounding.
+        int j = p.srcH;
+        if (y < p.dstY + p.dstH)
+            j = static_cast<int>(std::floor((y - p.dstY + 0.5) * p.srcH / p.dstH - 0.5)) - 2;
+        if (j <= 0) continue;
+        const uintptr_t end = std::min(p.last, (p.from + p.rowBytes * j) / page * page);
+        if (end > p.done &&
+            madvise(reinterpret_cast<void*>(p.done), end - p.done, MADV_DONTNEED) == 0)
+            p.done = end;
+    }
+}
+
+void SceneDrawer::ParkUnder() {
+    Registry& reg = *registry_;
+    for (Parking& p : parkPlan_) {
+        const bool rest = p.last > p.done && madvise(reinterpret_cast<void*>(p.done),
+                                                     p.last - p.done, MADV_DONTNEED) == 0;
+        // Once any of its pages went, it is decoded again before it is laid.
+        if (!rest && p.done == p.first) continue;
+        const TextureUse* found = UseOf(*p.slot);
+        if (!found) continue;
+        const_cast<TextureUse&>(*found).parked = true;
+        reg.parked.emplace(found->texture, p.slot);
+    }
+    parkPlan_.clear();
 }
 
 void SceneDrawer::Unpark(SDL_Texture* texture) {
@@ -941,11 +989,13 @@ void SceneDrawer::Unpark(SDL_Texture* texture) {
 }
 
 void SceneDrawer::DropBackdrop() {
-    toPark_.clear();
+    // Pictures given back in part are taken as parked, to be decoded again below.
+    for (Parking& p : parkPlan_) p.last = p.done;
+    ParkUnder();
     if (backdropCommands_ > 0) {
-        registry_->bytes -= static_cast<int64_t>(backdrop_.size()) * 4;
-        backdrop_.clear();
-        backdrop_.shrink_to_fit();
+        registry_->bytes -= static_cast<int64_t>(backdropSize_) * 4;
+        backdrop_.reset();
+        backdropSize_ = 0;
         backdropCommands_ = 0;
     }
     // Once its room is free.
@@ -996,7 +1046,7 @@ bool SceneDrawer::DrawChanges(Scene& scene, int outWidth, int outHeight, bool ke
 
 void SceneDrawer::Finish() {
     if (backdropCommands_ > 0 && now_ - backdropUsed_ > 3000) DropBackdrop();
-    if (!toPark_.empty()) ParkUnder();
+    if (!parkPlan_.empty()) ParkUnder();
     std::swap(commands_, last_);
     lastWidth_ = outWidth_;
     lastHeight_ = outHeight_;
@@ -1202,8 +1252,8 @@ void SceneDrawer::Compose(const SDL_Rect* area, bool makeBackdrop) {
     const SDL_Rect whole{0, 0, out.w, out.h};
     SDL_Rect target = whole;
     if (area && !SDL_IntersectRect(area, &whole, &target)) target = {0, 0, 0, 0};
-    const bool hasBackdrop = backdropCommands_ > 0 && backdrop_.size() == size_t(out.w) * out.h;
-    const compose::Pixels under{backdrop_.data(), out.w, out.w, out.h};
+    const bool hasBackdrop = backdropCommands_ > 0 && backdropSize_ == size_t(out.w) * out.h;
+    const compose::Pixels under{backdrop_.get(), out.w, out.w, out.h};
     if (makeBackdrop && hasBackdrop) {
         // What lies under the first command that changes, kept for the frames to come.
         Lay(under, target, 0, backdropCommands_, nullptr);

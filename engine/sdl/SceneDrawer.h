@@ -192,9 +192,12 @@ private:
     bool MakeBackdrop();
     void DropBackdrop();
     // While the backdrop lasts, the pictures only the commands under it lay are not laid:
-    // their pixels go back to the system once it is made (the backdrop's 8 MB at 1080 x 1920
+    // their pixels go back to the system as it is made (the backdrop's 8 MB at 1080 x 1920
     // then takes the room of the background and the board) and are decoded again into the
     // same textures when it goes, or when a command above it lays one of them.
+    void PlanParking(const std::unordered_set<SDL_Texture*>& above);
+    // The frame that makes the backdrop has laid the output's rows above `y`.
+    void ParkRows(int y);
     void ParkUnder();
     void Unpark(SDL_Texture* texture);
     void FillQuad(const Affine& m, const Rect& r, Color col, float alpha);
@@ -242,9 +245,19 @@ private:
     compose::Scratch scratch_;
     std::vector<SDL_Rect> clips_;  // the canvas, then one per scroll view being drawn
     std::vector<Command> commands_, last_;
-    std::vector<uint32_t> backdrop_;
-    size_t backdropCommands_ = 0;       // how many of the frame's first commands it holds; 0: none
-    std::vector<SDL_Texture*> toPark_;  // the pictures under the backdrop made this frame
+    std::unique_ptr<uint32_t[]> backdrop_;
+    size_t backdropSize_ = 0;      // pixels
+    size_t backdropCommands_ = 0;  // how many of the frame's first commands it holds; 0: none
+    // A picture under the backdrop made this frame, and the pages of its pixels given back.
+    struct Parking {
+        TextureSlot* slot = nullptr;
+        uintptr_t from = 0;                       // its first pixel
+        size_t rowBytes = 0;                      // pitch
+        uintptr_t first = 0, last = 0, done = 0;  // whole pages; given back up to `done`
+        bool rows = false;  // laid by one plain copy: its rows go as the bands are laid
+        int dstY = 0, dstH = 0, srcH = 0;
+    };
+    std::vector<Parking> parkPlan_;
     // Smaller pictures keep their pixels: decoding them again would cost more than they hold.
     static constexpr int64_t kParkBytes = int64_t{256} << 10;
     uint64_t backdropUsed_ = 0;  // ms
