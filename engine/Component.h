@@ -1,6 +1,7 @@
 #pragma once
 // Behaviour attached to a scene node. Engine widgets (images, texts, buttons, ...) and every
 // game service or panel are components.
+#include <cstdint>
 #include <memory>
 
 namespace eng {
@@ -47,6 +48,10 @@ public:
     // a target of pointer presses, and the opacity group it is, if it is one.
     virtual bool TakesPointer() const { return false; }
     virtual const OpacityGroup* AsOpacityGroup() const { return nullptr; }
+    // What a drawing walk lays for it, asked for every component of every drawn node on
+    // every frame a window draws, hence a virtual call too.
+    enum class Drawn : uint8_t { Nothing, Picture, Text, Clip };
+    virtual Drawn drawn() const { return Drawn::Nothing; }
 
 private:
     friend class Node;

@@ -18,6 +18,7 @@ public:
     bool raycastTarget() const { return raycast_; }
     void SetRaycastTarget(bool on) { raycast_ = on; }
     bool TakesPointer() const override { return raycast_; }
+    Drawn drawn() const override { return Drawn::Picture; }
     // Sets the node's size to the sprite's pixel size.
     void SetNativeSize();
 

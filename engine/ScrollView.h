@@ -47,6 +47,7 @@ public:
     void Update(float dt) override;
 
     // A copy made from a template is not being dragged.
+    Drawn drawn() const override { return Drawn::Clip; }
     std::unique_ptr<Component> Clone() const override {
         auto c = std::make_unique<ScrollView>(*this);
         c->dragging_ = false;

@@ -28,6 +28,7 @@ public:
     bool raycastTarget() const { return raycast_; }
     void SetRaycastTarget(bool on) { raycast_ = on; }
     bool TakesPointer() const override { return raycast_; }
+    Drawn drawn() const override { return Drawn::Text; }
 
     // Number of characters (UTF-8 code points) in the text.
     size_t CharacterCount() const;

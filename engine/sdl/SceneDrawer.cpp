@@ -1081,17 +1081,23 @@ void SceneDrawer::DrawNode(Node& n, const Affine& p, float alpha) {
         if (!comp->enabled()) continue;
         if (const OpacityGroup* g = comp->AsOpacityGroup())
             alpha *= std::clamp(g->alpha(), 0.0f, 1.0f);
-        else if (dynamic_cast<const ScrollView*>(comp.get()))
+        else if (comp->drawn() == Component::Drawn::Clip)
             clips = true;
     }
     if (!(alpha > 0)) return;  // a transparent group hides its whole subtree
     for (auto& comp : n.components()) {
         if (!comp->enabled()) continue;
         const Component* cp = comp.get();
-        if (auto* img = dynamic_cast<const Image*>(cp))
-            DrawImage(n, *img, m, alpha);
-        else if (auto* txt = dynamic_cast<const Text*>(cp))
-            DrawText(n, *txt, m, alpha);
+        switch (cp->drawn()) {
+            case Component::Drawn::Picture:
+                DrawImage(n, static_cast<const Image&>(*cp), m, alpha);
+                break;
+            case Component::Drawn::Text:
+                DrawText(n, static_cast<const Text&>(*cp), m, alpha);
+                break;
+            default:
+                break;
+        }
     }
     if (clips) PushClip(m, n.LocalRect());
     // A scroll view scrolled or sized to nothing shows none of its content.
