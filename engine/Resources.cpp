@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <system_error>
 
@@ -19,10 +21,12 @@ namespace {
 
 // Plain reads: a stream per file cost more than the small files it read (its buffer and
 // locale set up for every layout, table and picture header at start).
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file,
+                                         bool mayBeMissing = false) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        log::Error("resources: cannot open " + file.string());
+        if (!(mayBeMissing && errno == ENOENT))
+            log::Error("resources: cannot open " + file.string());
         return std::nullopt;
     }
     // A byte more than the size seen: the read that finds the end then needs no more room.
@@ -54,8 +58,74 @@ bool EndsWith(std::string_view s, std::string_view tail) {
 
 }  // namespace
 
+struct Resources::RootState {
+    // The folder opened once, names then looked up under it: a lookup walks only the name's
+    // own parts instead of the folder's whole path every time (a start looks up a few
+    // hundred names, most in a folder they are not in). Opened on first use, so a root made
+    // after the engine started is found; -1 until then, kNoFolder where it cannot be opened.
+    std::atomic<int> fd{-1};
+    // The root's picture-size table, read whole on the first picture looked for in it.
+    bool sizesRead = false;
+    std::string sizes;
+
+    ~RootState() {
+        if (const int f = fd.load(); f >= 0) ::close(f);
+    }
+};
+
+namespace {
+
+constexpr int kNoFolder = -2;  // not a folder that can be opened: names are looked up by path
+
+int64_t ModifiedNs(const struct stat& st) {
+    return int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+// The table's line for `name` ("name bytes modified width height"), found by halving:
+// the build writes the lines sorted by name, after one comment line. Empty when it is not
+// there; a line that does not read so is never taken for a picture's size.
+std::string_view SizeLine(std::string_view table, std::string_view name) {
+    size_t lo = 0, hi = table.size();
+    if (!table.empty() && table.front() == '#') lo = std::min(table.find('\n'), hi - 1) + 1;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        const size_t before = mid == 0 ? std::string_view::npos : table.rfind('\n', mid - 1);
+        size_t start = before == std::string_view::npos ? 0 : before + 1;
+        if (start < lo) start = lo;
+        const size_t end = std::min(table.find('\n', start), table.size());
+        const std::string_view line = table.substr(start, end - start);
+        const int order = line.substr(0, line.find(' ')).compare(name);
+        if (order == 0) return line;
+        if (order < 0)
+            lo = end + 1;
+        else
+            hi = start;
+    }
+    return {};
+}
+
+bool ReadSizeLine(std::string_view line, size_t nameLength, uint64_t& bytes, int64_t& modified,
+                  int& width, int& height) {
+    const char* p = line.data() + nameLength;
+    const char* end = line.data() + line.size();
+    auto field = [&](auto& v) {
+        if (p == end || *p != ' ') return false;
+        auto [next, ec] = std::from_chars(p + 1, end, v);
+        p = next;
+        return ec == std::errc();
+    };
+    return field(bytes) && field(modified) && field(width) && field(height) && p == end &&
+           width > 0 && height > 0;
+}
+
+}  // namespace
+
+Resources::Resources() = default;
+Resources::~Resources() = default;
+
 void Resources::AddRoot(std::filesystem::path root) {
     roots_.push_back(std::move(root));
+    state_.push_back(std::make_unique<RootState>());
 }
 
 bool Resources::IsSafeRelativePath(std::string_view path) {
@@ -72,30 +142,95 @@ bool Resources::IsSafeRelativePath(std::string_view path) {
     return true;
 }
 
-std::optional<std::filesystem::path> Resources::Resolve(
+int Resources::RootFolder(size_t i) const {
+    std::atomic<int>& fd = state_[i]->fd;
+    int f = fd.load(std::memory_order_acquire);
+    if (f != -1) return f;
+#if defined(O_PATH) && !defined(__EMSCRIPTEN__)
+    if (roots_[i].empty()) return kNoFolder;
+    f = ::open(roots_[i].c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // Not there (yet): looked for again next time, as a path would be.
+    if (f < 0 && (errno == ENOENT || errno == ENOTDIR)) return -1;
+    if (f < 0) f = kNoFolder;
+#else
+    f = kNoFolder;
+#endif
+    int expected = -1;
+    if (!fd.compare_exchange_strong(expected, f, std::memory_order_acq_rel)) {
+        if (f >= 0) ::close(f);  // another thread opened it first
+        return expected;
+    }
+    return f;
+}
+
+std::optional<Resources::Hit> Resources::Find(
     std::string_view path, std::initializer_list<std::string_view> extensions) const {
     if (!IsSafeRelativePath(path)) {
         log::Warn("resources: refusing path outside the resource folders: " +
                   std::string(path.substr(0, path.find('\0'))));
         return std::nullopt;
     }
-    // Names are tried as plain text with one stat each: a start looks up a few hundred (most
-    // in a folder they are not in), and putting each together as a path cost more than the
-    // look itself.
-    std::string candidate;
-    for (const auto& root : roots_) {
-        const std::string& base = root.native();
+    std::string name;
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        const int folder = RootFolder(i);
+        if (folder == -1) continue;  // the root is not there: nothing is in it
+        const std::string& base = roots_[i].native();
         for (std::string_view ext : extensions) {
-            candidate.assign(base);
-            if (!candidate.empty() && candidate.back() != '/') candidate += '/';
-            candidate.append(path);
-            candidate.append(ext);
+            name.assign(path);
+            name.append(ext);
             struct stat st {};
-            if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-                return std::filesystem::path(candidate);
+            int found;
+            if (folder >= 0) {
+                found = ::fstatat(folder, name.c_str(), &st, 0);
+            } else {
+                std::string whole(base);
+                if (!whole.empty() && whole.back() != '/') whole += '/';
+                whole += name;
+                found = ::stat(whole.c_str(), &st);
+            }
+            if (found == 0 && S_ISREG(st.st_mode)) {
+                Hit hit;
+                std::string whole(base);
+                if (!whole.empty() && whole.back() != '/') whole += '/';
+                whole += name;
+                hit.file = std::filesystem::path(std::move(whole));
+                hit.root = i;
+                hit.name = std::move(name);
+                hit.bytes = static_cast<uint64_t>(st.st_size);
+                hit.modified = ModifiedNs(st);
+                return hit;
+            }
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> Resources::Resolve(
+    std::string_view path, std::initializer_list<std::string_view> extensions) const {
+    auto hit = Find(path, extensions);
+    if (!hit) return std::nullopt;
+    return std::move(hit->file);
+}
+
+bool Resources::KnownSize(const Hit& hit, int& width, int& height) {
+    RootState& root = *state_[hit.root];
+    if (!root.sizesRead) {
+        root.sizesRead = true;
+        std::string table(roots_[hit.root].native());
+        if (!table.empty() && table.back() != '/') table += '/';
+        table += kPictureSizesFile;
+        if (auto text = ReadWholeFile(table, true)) root.sizes = std::move(*text);
+    }
+    const std::string_view line = SizeLine(root.sizes, hit.name);
+    uint64_t bytes = 0;
+    int64_t modified = 0;
+    int w = 0, h = 0;
+    if (line.empty() || !ReadSizeLine(line, hit.name.size(), bytes, modified, w, h) ||
+        bytes != hit.bytes || modified != hit.modified)
+        return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) const {
@@ -122,23 +257,23 @@ SpritePtr Resources::LoadSprite(std::string_view path) {
                       key.substr(0, key.find('\0')));
         return nullptr;
     }
-    std::optional<std::filesystem::path> file;
+    std::optional<Hit> hit;
     if (EndsWith(path, ".png"))
-        file = Resolve(path, {""});
+        hit = Find(path, {""});
     else
-        file = Resolve(path, {".png"});
+        hit = Find(path, {".png"});
     int w = 0, h = 0;
-    if (!file || !ReadPngSize(*file, w, h)) {
+    if (!hit || (!KnownSize(*hit, w, h) && !ReadPngSize(hit->file, w, h))) {
         // Skins lack some pictures by design and panels ask again every refresh: say it once.
         if (reported_.insert(key).second) {
-            if (file)
-                log::Error("resources: not a PNG picture: " + file->string());
+            if (hit)
+                log::Error("resources: not a PNG picture: " + hit->file.string());
             else
                 log::Warn("resources: no picture " + key);
         }
         return nullptr;
     }
-    auto sprite = std::make_shared<Sprite>(key, *file, w, h);
+    auto sprite = std::make_shared<Sprite>(key, std::move(hit->file), w, h);
     sprites_.emplace(std::move(key), sprite);
     return sprite;
 }
@@ -180,6 +315,16 @@ bool ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
+}
+
+std::string PictureSizeLine(std::string_view name, uint64_t bytes, int64_t modified, int width,
+                            int height) {
+    std::string line(name);
+    for (const long long v : {static_cast<long long>(bytes), static_cast<long long>(modified),
+                              static_cast<long long>(width), static_cast<long long>(height)})
+        line += ' ' + std::to_string(v);
+    line += '\n';
+    return line;
 }
 
 }  // namespace eng

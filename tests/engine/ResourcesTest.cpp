@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/Sprite.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -159,6 +164,84 @@ TEST_F(ResourcesTest, PngHeaderIsChecked) {
     }
     int w = 0, h = 0;
     EXPECT_FALSE(eng::ReadPngSize(base_ / "none.png", w, h));
+}
+
+// The size table names a picture with its bytes and time; one that no longer has them (edited
+// since), is not in it, or sits in a root without a table, is read from its header. The table
+// is given sizes the headers do not have, so which one a picture came from shows; its lines are
+// sorted as the build sorts them, with names that are prefixes of others among them.
+TEST_F(ResourcesTest, PictureSizesComeFromTheTableOnlyWhileTheFileIsAsNoted) {
+    EXPECT_EQ(res_.LoadSprite("UI/Crop/Early"), nullptr) << "the roots are not there yet";
+    std::vector<std::string> noted;
+    auto note = [&](const std::string& name, int w, int h) {
+        struct stat st {};
+        ASSERT_EQ(::stat((base_ / "assets" / name).c_str(), &st), 0) << name;
+        const int64_t ns = int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+        noted.push_back(eng::PictureSizeLine(name, static_cast<uint64_t>(st.st_size), ns, w, h));
+    };
+    for (int i = 1; i <= 40; ++i) {
+        Write("assets/UI/Crop/" + std::to_string(i) + ".png", PngHeader(64, 32));
+        note("UI/Crop/" + std::to_string(i) + ".png", i, 2 * i);
+    }
+    Write("assets/UI/Crop/Edited.png", PngHeader(64, 32));
+    note("UI/Crop/Edited.png", 7, 9);
+    Write("assets/UI/Crop/Edited.png", PngHeader(640, 320) + "longer now");
+    Write("assets/UI/Crop/Early.png", PngHeader(8, 8));
+    Write("data/UI/Crop/Other.png", PngHeader(20, 10));
+    std::sort(noted.begin(), noted.end());
+    std::string table = "# name bytes modified width height\n";
+    for (const std::string& line : noted) table += line;
+    Write(std::string("assets/") + eng::kPictureSizesFile, table);
+
+    struct Case {
+        std::string name;
+        int w, h;
+    };
+    std::vector<Case> cases = {
+        {"UI/Crop/Edited", 640, 320}, {"UI/Crop/Early", 8, 8}, {"UI/Crop/Other", 20, 10}};
+    for (int i = 1; i <= 40; ++i) cases.push_back({"UI/Crop/" + std::to_string(i), i, 2 * i});
+    for (const Case& c : cases) {
+        eng::SpritePtr sp = res_.LoadSprite(c.name);
+        ASSERT_NE(sp, nullptr) << c.name;
+        EXPECT_EQ(sp->width(), c.w) << c.name;
+        EXPECT_EQ(sp->height(), c.h) << c.name;
+    }
+    EXPECT_EQ(res_.LoadSprite("UI/Crop/1")->file(), base_ / "assets/UI/Crop/1.png");
+}
+
+// The table the build writes beside the painted pictures notes each one as it is now.
+TEST(PictureSizeTable, TheBuiltTableNotesEveryPaintedPictureAsItIs) {
+    const fs::path assets = PLINKORO_ASSET_DIR;
+    std::ifstream in(assets / eng::kPictureSizesFile);
+    ASSERT_TRUE(in) << "no " << eng::kPictureSizesFile << " in " << assets;
+    std::set<std::string> noted;
+    std::string name;
+    uint64_t bytes = 0;
+    int64_t modified = 0;
+    int w = 0, h = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        ASSERT_TRUE(fields >> name >> bytes >> modified >> w >> h) << line;
+        struct stat st {};
+        ASSERT_EQ(::stat((assets / name).c_str(), &st), 0) << name;
+        EXPECT_EQ(bytes, static_cast<uint64_t>(st.st_size)) << name;
+        EXPECT_EQ(modified, int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec)
+            << name;
+        int fw = 0, fh = 0;
+        ASSERT_TRUE(eng::ReadPngSize(assets / name, fw, fh)) << name;
+        EXPECT_EQ(w, fw) << name;
+        EXPECT_EQ(h, fh) << name;
+        noted.insert(name);
+    }
+    size_t pictures = 0;
+    for (const auto& e : fs::recursive_directory_iterator(assets)) {
+        if (e.path().extension() != ".png") continue;
+        ++pictures;
+        EXPECT_TRUE(noted.count(e.path().lexically_relative(assets).generic_string())) << e.path();
+    }
+    EXPECT_EQ(noted.size(), pictures);
+    EXPECT_GT(pictures, 100u);
 }
 
 }  // namespace
