@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 
 #include <fcntl.h>
@@ -67,6 +68,7 @@ struct Resources::RootState {
     // The root's picture-size table, read whole on the first picture looked for in it.
     bool sizesRead = false;
     std::string sizes;
+    std::vector<size_t> sizeLines;  // where each of its lines starts, comments and blanks left out
 
     ~RootState() {
         if (const int f = fd.load(); f >= 0) ::close(f);
@@ -81,25 +83,38 @@ int64_t ModifiedNs(const struct stat& st) {
     return int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
-// The table's line for `name` ("name bytes modified width height"), found by halving:
-// the build writes the lines sorted by name, after one comment line. Empty when it is not
-// there; a line that does not read so is never taken for a picture's size.
-std::string_view SizeLine(std::string_view table, std::string_view name) {
-    size_t lo = 0, hi = table.size();
-    if (!table.empty() && table.front() == '#') lo = std::min(table.find('\n'), hi - 1) + 1;
+// Where each line of a size table starts, comment lines and blank lines left out.
+std::vector<size_t> LineStarts(std::string_view table) {
+    std::vector<size_t> starts;
+    starts.reserve(table.size() / 48);
+    const char* const begin = table.data();
+    const char* const end = begin + table.size();
+    for (const char* p = begin; p < end;) {
+        const auto* eol = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (*p != '#' && *p != '\n') starts.push_back(size_t(p - begin));
+        if (!eol) break;
+        p = eol + 1;
+    }
+    return starts;
+}
+
+// The table's line for `name` ("name bytes modified width height"), found by halving: the
+// build writes the lines sorted by name. Empty when it is not there; a line that does not
+// read so is never taken for a picture's size.
+std::string_view SizeLine(std::string_view table, const std::vector<size_t>& starts,
+                          std::string_view name) {
+    size_t lo = 0, hi = starts.size();
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
-        const size_t before = mid == 0 ? std::string_view::npos : table.rfind('\n', mid - 1);
-        size_t start = before == std::string_view::npos ? 0 : before + 1;
-        if (start < lo) start = lo;
+        const size_t start = starts[mid];
         const size_t end = std::min(table.find('\n', start), table.size());
         const std::string_view line = table.substr(start, end - start);
         const int order = line.substr(0, line.find(' ')).compare(name);
         if (order == 0) return line;
         if (order < 0)
-            lo = end + 1;
+            lo = mid + 1;
         else
-            hi = start;
+            hi = mid;
     }
     return {};
 }
@@ -219,9 +234,12 @@ bool Resources::KnownSize(const Hit& hit, int& width, int& height) {
         std::string table(roots_[hit.root].native());
         if (!table.empty() && table.back() != '/') table += '/';
         table += kPictureSizesFile;
-        if (auto text = ReadWholeFile(table, true)) root.sizes = std::move(*text);
+        if (auto text = ReadWholeFile(table, true)) {
+            root.sizes = std::move(*text);
+            root.sizeLines = LineStarts(root.sizes);
+        }
     }
-    const std::string_view line = SizeLine(root.sizes, hit.name);
+    const std::string_view line = SizeLine(root.sizes, root.sizeLines, hit.name);
     uint64_t bytes = 0;
     int64_t modified = 0;
     int w = 0, h = 0;

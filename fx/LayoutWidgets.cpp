@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/DebugTool.h"
+#include "engine/Json.h"
 #include "engine/Node.h"
 #include "fx/RedHit.h"
 #include "fx/ScaleTweener.h"
@@ -42,7 +43,7 @@ const json* Section(const json& data, const char* key, const std::string& where)
 void Visit(eng::Node& n) {
     const std::string& text = n.layoutData();
     if (!text.empty()) {
-        const json data = json::parse(text, nullptr, false);
+        const json data = eng::ParseJson(text);
         if (data.is_object()) {
             const std::string where = "widgets of " + n.name();
             if (const json* s = Section(data, "pulse", where)) {

@@ -6,6 +6,7 @@
 #include "core/DebugTool.h"
 #include "core/tool.h"
 #include "engine/Engine.h"
+#include "engine/Json.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
 
@@ -22,7 +23,7 @@ bool Point(const nlohmann::json& v, eng::Vec3& out) {
 // The path a float text's layout gives it.
 void ReadPath(const eng::Text* text, eng::Vec3& from, eng::Vec3& to) {
     if (!text) return;
-    const auto doc = nlohmann::json::parse(text->node()->layoutData(), nullptr, false);
+    const auto doc = eng::ParseJson(text->node()->layoutData());
     const auto it = doc.is_object() ? doc.find("float") : doc.end();
     if (it == doc.end()) return;
     eng::Vec3 a, b;

@@ -4,6 +4,7 @@
 
 #include "core/DebugTool.h"
 #include "engine/Engine.h"
+#include "engine/Json.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
 #include "fx/ReducedMotion.h"
@@ -14,7 +15,7 @@ void ShakeManager::Awake() {
     m_DefPos = node()->localPosition();
     const std::string& data = node()->layoutData();
     if (data.empty()) return;
-    const auto doc = nlohmann::json::parse(data, nullptr, false);
+    const auto doc = eng::ParseJson(data);
     const auto it = doc.is_object() ? doc.find("shake") : doc.end();
     if (it == doc.end()) return;
     if (!it->is_object()) {

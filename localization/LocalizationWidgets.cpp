@@ -4,6 +4,7 @@
 
 #include "core/DebugTool.h"
 #include "core/JsonFields.h"
+#include "engine/Json.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "localization/LocalizationImage.h"
@@ -57,7 +58,7 @@ namespace LocalizationWidgets {
 
 bool ReadLable(const std::string& layoutData, LableSettings& out) {
     if (!Mentions(layoutData)) return false;
-    const auto data = nlohmann::json::parse(layoutData, nullptr, false);
+    const auto data = eng::ParseJson(layoutData);
     if (!data.is_object()) return false;
     auto it = data.find("LocalizationLable");
     return it != data.end() && FillLable(*it, out);
@@ -68,7 +69,7 @@ int AttachAll(eng::Node& root) {
     eng::Scene::Visit(root, [&](eng::Node& n) {
         const std::string& text = n.layoutData();
         if (!Mentions(text)) return true;
-        const auto data = nlohmann::json::parse(text, nullptr, false);
+        const auto data = eng::ParseJson(text);
         if (!data.is_object()) return true;
         if (auto it = data.find("LocalizationLable"); it != data.end()) {
             LableSettings settings;

@@ -7,6 +7,7 @@
 #include "engine/Binder.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/Json.h"
 #include "engine/Node.h"
 #include "engine/Parse.h"
 #include "engine/Text.h"
@@ -69,7 +70,7 @@ void GameShow::ReadTransition(eng::Binder& binder) {
     m_ShowScaleList.clear();
     const std::string& text = node()->layoutData();
     if (text.empty()) return;
-    const json data = json::parse(text, nullptr, false);
+    const json data = eng::ParseJson(text);
     const auto t = data.is_object() ? data.find("transition") : data.end();
     if (!data.is_object() || t == data.end()) return;
     if (!t->is_object()) {

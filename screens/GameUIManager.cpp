@@ -12,6 +12,7 @@
 #include "engine/Binder.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/Json.h"
 #include "engine/Layout.h"
 #include "engine/Node.h"
 #include "engine/Parse.h"
@@ -48,7 +49,7 @@ constexpr std::string_view kColorTable = "ColorData";
 std::string ThemeOf(const eng::Node& n) {
     const std::string& text = n.layoutData();
     if (text.empty() || text.find("theme") == std::string::npos) return {};
-    const auto data = nlohmann::json::parse(text, nullptr, false);
+    const auto data = eng::ParseJson(text);
     if (!data.is_object()) return {};
     auto it = data.find("theme");
     return it != data.end() && it->is_string() ? it->get<std::string>() : std::string();

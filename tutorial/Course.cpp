@@ -9,6 +9,7 @@
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/Json.h"
 #include "engine/Node.h"
 #include "engine/ParticleEffect.h"
 #include "engine/Text.h"
@@ -47,7 +48,7 @@ void Course::Bind(eng::Binder& b) {
 }
 
 void Course::ReadSettings() {
-    const auto data = nlohmann::json::parse(node()->layoutData(), nullptr, false);
+    const auto data = eng::ParseJson(node()->layoutData());
     if (!data.is_object()) return;
     if (auto p = data.find("pulse"); p != data.end() && p->is_object()) {
         m_MinValue = p->value("min", m_MinValue);

@@ -7,6 +7,7 @@
 #include "board/GamePlayManager.h"
 #include "engine/Binder.h"
 #include "engine/Engine.h"
+#include "engine/Json.h"
 #include "engine/Node.h"
 #include "engine/Parse.h"
 #include "engine/Text.h"
@@ -30,7 +31,7 @@ void ContinuePanel::Bind(eng::Binder& b) {
 
 // The countdown's lengths are scene data: "data": {"waitTime": 5, "returnTime": 2}.
 void ContinuePanel::ReadTimes() {
-    const auto data = nlohmann::json::parse(node()->layoutData(), nullptr, false);
+    const auto data = eng::ParseJson(node()->layoutData());
     if (!data.is_object()) return;
     if (auto it = data.find("waitTime"); it != data.end() && it->is_number() && *it > 0)
         m_WaitTime = it->get<float>();

@@ -13,6 +13,7 @@
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Focus.h"
+#include "engine/Json.h"
 #include "engine/Layout.h"
 #include "engine/Node.h"
 #include "engine/OpacityGroup.h"
@@ -40,7 +41,7 @@ struct GridShape {
 
 GridShape ReadGrid(const eng::Node* page) {
     GridShape g;
-    const auto data = nlohmann::json::parse(page->layoutData(), nullptr, false);
+    const auto data = eng::ParseJson(page->layoutData());
     if (!data.is_object() || !data.contains("grid")) return g;
     const auto& grid = data["grid"];
     if (grid.contains("columns") && grid["columns"].is_number_integer())

@@ -7,6 +7,7 @@
 
 #include "core/DebugTool.h"
 #include "engine/Binder.h"
+#include "engine/Json.h"
 #include "engine/Node.h"
 #include "engine/OpacityGroup.h"
 #include "engine/Text.h"
@@ -37,7 +38,7 @@ struct ItemData {
 };
 
 bool ReadItem(const eng::Node* n, ItemData& out) {
-    const auto data = nlohmann::json::parse(n->layoutData(), nullptr, false);
+    const auto data = eng::ParseJson(n->layoutData());
     if (!data.is_object() || !data.contains("skin") || !data["skin"].is_object()) return false;
     const auto& s = data["skin"];
     if (!s.contains("type") || !s["type"].is_string()) return false;
