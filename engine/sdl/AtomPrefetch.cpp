@@ -6,9 +6,9 @@
 #include <iterator>
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(PLINKORO_XLIB)
-#include <dlfcn.h>
-
 #include <X11/Xlib.h>
+
+#include "engine/sdl/NextDefinition.h"
 #endif
 
 namespace {
@@ -70,14 +70,8 @@ const char* const kAtoms[] = {"WM_PROTOCOLS",
 using OpenDisplayFn = Display* (*)(const char*);
 
 OpenDisplayFn RealOpenDisplay() {
-    static const OpenDisplayFn real = [] {
-        void* f = dlsym(RTLD_NEXT, "XOpenDisplay");
-        if (!f) {
-            if (void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
-                f = dlsym(lib, "XOpenDisplay");
-        }
-        return reinterpret_cast<OpenDisplayFn>(f);
-    }();
+    static const OpenDisplayFn real =
+        reinterpret_cast<OpenDisplayFn>(eng::sdl::NextDefinition("XOpenDisplay", "libX11.so.6"));
     return real;
 }
 

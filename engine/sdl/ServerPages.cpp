@@ -7,10 +7,10 @@
 // Last: Xlib's macros (None, Bool, Success, ...) must not reach the headers above.
 #include <SDL2/SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(PLINKORO_XLIB)
-#include <dlfcn.h>
-
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
+
+#include "engine/sdl/NextDefinition.h"
 #endif
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(PLINKORO_XLIB)
@@ -30,14 +30,8 @@ using CreateImageFn = XImage* (*)(Display*, Visual*, unsigned int, int, char*, X
                                   unsigned int, unsigned int);
 
 CreateImageFn RealCreateImage() {
-    static const CreateImageFn real = [] {
-        void* f = dlsym(RTLD_NEXT, "XShmCreateImage");
-        if (!f) {
-            if (void* lib = dlopen("libXext.so.6", RTLD_LAZY | RTLD_NOLOAD))
-                f = dlsym(lib, "XShmCreateImage");
-        }
-        return reinterpret_cast<CreateImageFn>(f);
-    }();
+    static const CreateImageFn real = reinterpret_cast<CreateImageFn>(
+        eng::sdl::NextDefinition("XShmCreateImage", "libXext.so.6"));
     return real;
 }
 

@@ -34,6 +34,19 @@ std::string ReadAll(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// The two renderers' windows hold the same pixels; else the first row that differs.
+::testing::AssertionResult SameRows(eng::sdl::SoftwareRenderer& r,
+                                    eng::sdl::SoftwareRenderer& plain, const std::string& what) {
+    SDL_Surface* a = r.surface();
+    SDL_Surface* b = plain.surface();
+    for (int y = 0; y < r.height(); ++y)
+        if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
+                        static_cast<const uint8_t*>(b->pixels) + y * b->pitch,
+                        static_cast<size_t>(r.width()) * 4) != 0)
+            return ::testing::AssertionFailure() << what << ": row " << y << " differs";
+    return ::testing::AssertionSuccess();
+}
+
 // ARGB8888 pixels of a surface, row after row without padding.
 std::vector<uint32_t> Pixels(SDL_Surface* s) {
     std::vector<uint32_t> out;
@@ -521,14 +534,7 @@ TEST_F(FirstFrame, APictureDrawnAtOneSizeIsHeldAtItAndLooksTheSame) {
     plain.drawer()->SetCacheBudget(0);
     const auto same = [&](const char* what) {
         plain.Draw(scene());
-        SDL_Surface* a = r.surface();
-        SDL_Surface* b = plain.surface();
-        for (int y = 0; y < r.height(); ++y)
-            if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
-                            static_cast<const uint8_t*>(b->pixels) + y * b->pitch,
-                            static_cast<size_t>(r.width()) * 4) != 0)
-                return ::testing::AssertionFailure() << what << ": row " << y << " differs";
-        return ::testing::AssertionSuccess();
+        return SameRows(r, plain, what);
     };
     // Held at their drawn sizes (169 and 152 pixels across at 1080 x 1920) from the first
     // frame: they come as laid out, not in the middle of an animation.
@@ -581,14 +587,7 @@ TEST_F(FirstFrame, PicturesUnderTheBackdropGiveTheirPixelsBackUntilLaidAgain) {
     plain.drawer()->SetCacheBudget(0);
     const auto same = [&](const std::string& what) {
         plain.Draw(scene());
-        SDL_Surface* a = r.surface();
-        SDL_Surface* b = plain.surface();
-        for (int y = 0; y < r.height(); ++y)
-            if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
-                            static_cast<const uint8_t*>(b->pixels) + y * b->pitch,
-                            static_cast<size_t>(r.width()) * 4) != 0)
-                return ::testing::AssertionFailure() << what << ": row " << y << " differs";
-        return ::testing::AssertionSuccess();
+        return SameRows(r, plain, what);
     };
     float alpha = 0.9f;
     const auto fade = [&](const std::string& what) {
