@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cfloat>
@@ -192,17 +193,47 @@ public:
         Upsert(key) = Value{kString, 0, 0, std::string(v)};
     }
 
+    // The map's entries stay where they are until erased, so a handle keeps pointing at its
+    // key's value until the store loses a key.
+    void WriteInt(Handle& h, int v) override {
+        Value* e = Find(h);
+        if (!e) return SetInt(h.key, v);
+        if (e->kind == kInt && e->ival == v) return;
+        MarkPending(h.key);
+        *e = Value{kInt, v, 0, {}};
+    }
+    void WriteFloat(Handle& h, float v) override {
+        Value* e = Find(h);
+        if (!e) return SetFloat(h.key, v);
+        if (e->kind == kFloat && std::bit_cast<uint32_t>(e->fval) == std::bit_cast<uint32_t>(v))
+            return;
+        MarkPending(h.key);
+        *e = Value{kFloat, 0, v, {}};
+    }
+    void WriteString(Handle& h, std::string_view v) override {
+        Value* e = Find(h);
+        if (!e) return SetString(h.key, v);
+        if (e->kind == kString && e->sval == v) return;
+        MarkPending(h.key);
+        e->kind = kString;
+        e->ival = 0;
+        e->fval = 0;
+        e->sval.assign(v);
+    }
+
     bool HasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
 
     void DeleteKey(std::string_view key) override {
         auto it = values_.find(key);
         if (it == values_.end()) return;
         values_.erase(it);
+        epoch_ = NewEpoch();
         MarkPending(key);
     }
 
     void DeleteAll() override {
         values_.clear();
+        epoch_ = NewEpoch();
         pending_.clear();
         clearAll_ = true;
     }
@@ -235,6 +266,21 @@ public:
     std::string notice() const override { return notice_; }
 
 private:
+    // Epochs are never reused, not even by another store at the same address.
+    static uint64_t NewEpoch() {
+        static std::atomic<uint64_t> last{0};
+        return ++last;
+    }
+    Value* Find(Handle& h) {
+        if (h.store == this && h.epoch == epoch_) return static_cast<Value*>(h.entry);
+        auto it = values_.find(h.key);
+        if (it == values_.end()) return nullptr;
+        h.store = this;
+        h.epoch = epoch_;
+        h.entry = &it->second;
+        return &it->second;
+    }
+
     Value& Upsert(std::string_view key) {
         MarkPending(key);
         auto it = values_.find(key);
@@ -588,6 +634,7 @@ private:
     sqlite3* db_ = nullptr;
     std::unique_ptr<Stmt> put_, del_, begin_, commit_;
     ValueMap values_;
+    uint64_t epoch_ = NewEpoch();  // a new one whenever a key is erased
     KeySet pending_;
     bool clearAll_ = false;
     bool persistent_ = false;

@@ -2,6 +2,7 @@
 // The key-value preference store: ints, floats and texts, each read with a default.
 // Writes are visible to reads at once and reach the disk together when the engine commits
 // them at the end of the frame, in one transaction, so a frame is the unit of saving.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +20,21 @@ public:
     virtual void SetInt(std::string_view key, int v) = 0;
     virtual void SetFloat(std::string_view key, float v) = 0;
     virtual void SetString(std::string_view key, std::string_view v) = 0;
+
+    // A key whose place in the store is remembered, for a caller that writes the same keys
+    // over and over (a game saves at every shot): the Write calls below find it again without
+    // a lookup while the store has lost no key since, and otherwise as Set does. They store
+    // exactly what the Set calls store. The text `key` views must outlive the handle.
+    struct Handle {
+        explicit Handle(std::string_view k = {}) : key(k) {}
+        std::string_view key;
+        const PrefStore* store = nullptr;
+        uint64_t epoch = 0;
+        void* entry = nullptr;
+    };
+    virtual void WriteInt(Handle& h, int v) { SetInt(h.key, v); }
+    virtual void WriteFloat(Handle& h, float v) { SetFloat(h.key, v); }
+    virtual void WriteString(Handle& h, std::string_view v) { SetString(h.key, v); }
     virtual bool HasKey(std::string_view key) const = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;

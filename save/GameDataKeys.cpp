@@ -114,15 +114,16 @@ void GameDataManager::ReadStored(const StoredValue& v) {
 
 void GameDataManager::WriteStored(const StoredValue& v) {
     eng::PrefStore& p = eng::Current().prefs();
+    eng::PrefStore::Handle& h = m_StoredHandles[static_cast<size_t>(&v - StoredValues().data())];
     switch (v.kind) {
         case StoredValue::Kind::Int:
-            p.SetInt(v.key, this->*v.i);
+            p.WriteInt(h, this->*v.i);
             break;
         case StoredValue::Kind::Float:
-            p.SetFloat(v.key, this->*v.f);
+            p.WriteFloat(h, this->*v.f);
             break;
         case StoredValue::Kind::Bool:
-            p.SetInt(v.key, this->*v.b ? 1 : 0);
+            p.WriteInt(h, this->*v.b ? 1 : 0);
             break;
     }
 }

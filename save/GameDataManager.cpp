@@ -93,6 +93,12 @@ GameDataManager::GameDataManager() {
     // A fresh install plays classic without a mode switch; it must have numbers to draw.
     m_ValueList = ClassicDrawList();
     m_HardMode.drawList = ClassicDrawList();
+    for (const StoredValue& v : StoredValues()) m_StoredHandles.emplace_back(v.key);
+    for (int c = 0; c < kColumns; ++c) m_ColumnHandles[c] = eng::PrefStore::Handle(kColumnKeys[c]);
+    m_BrickNumDicHandle = eng::PrefStore::Handle(kBrickNumDic);
+    m_UseSkinHandle = eng::PrefStore::Handle(kUseSkin);
+    m_UnlockSkinHandle = eng::PrefStore::Handle(kUnlockSkin);
+    m_DownSpeedHandle = eng::PrefStore::Handle(kDownSpeed);
 }
 
 // --- load ------------------------------------------------------------------------------
@@ -275,14 +281,14 @@ void GameDataManager::refreshDataEveryday() {
 
 void GameDataManager::SaveSkins() {
     eng::PrefStore& p = Prefs();
-    p.SetString(kUseSkin, skin_type::Name(m_UseSkinType));
+    p.WriteString(m_UseSkinHandle, skin_type::Name(m_UseSkinType));
     std::string unlocked;
     for (const auto& [type, on] : m_SkinListState) {
         if (!on) continue;
         unlocked += ':';
         unlocked += std::to_string(static_cast<int>(type));
     }
-    p.SetString(kUnlockSkin, unlocked);
+    p.WriteString(m_UnlockSkinHandle, unlocked);
     WriteField(&GameDataManager::m_Money);
 }
 
@@ -329,7 +335,7 @@ void GameDataManager::Save(int score, int state, bool weighBest) {
         // The default, whatever mode ended: a level set-up only raises the speed, so a start
         // speed left here would carry into the next level.
         m_DownSpeed = m_DownSpeedDef;
-        p.SetFloat(kDownSpeed, m_DownSpeed);
+        p.WriteFloat(m_DownSpeedHandle, m_DownSpeed);
     } else {
         saveGamingMap(false);
         saveGamingMergeNum(false);
@@ -339,7 +345,7 @@ void GameDataManager::Save(int score, int state, bool weighBest) {
         for (const StoredValue* v : Stored(StoredValue::Saved::WhileKept)) WriteStored(*v);
         WriteField(&GameDataManager::m_GamingTime);
         WriteField(&GameDataManager::m_BrickCount);
-        p.SetFloat(kDownSpeed, m_DownSpeed);
+        p.WriteFloat(m_DownSpeedHandle, m_DownSpeed);
     }
 }
 
@@ -360,10 +366,12 @@ void AppendColumn(std::string& text, const std::vector<int>& numbers) {
 }
 
 void AppendMergeCounts(std::string& text, const std::map<int, int>& counts) {
+    // The numbers come in the map's order: one walk instead of a lookup for each.
+    auto it = counts.lower_bound(2);
     for (int v = 2; v <= kMaxValue; v *= 2) {
         if (v != 2) text += ':';
-        auto it = counts.find(v);
-        AppendNumber(text, it == counts.end() ? 0 : it->second);
+        while (it != counts.end() && it->first < v) ++it;
+        AppendNumber(text, it != counts.end() && it->first == v ? it->second : 0);
     }
 }
 
@@ -396,9 +404,13 @@ void GameDataManager::saveGamingMap(bool clear) {
             continue;
         }
         m_BrickCount += static_cast<int>(it->second.size());
-        m_SaveText.clear();
-        AppendColumn(m_SaveText, it->second);
-        p.SetString(kColumnKeys[col], m_SaveText);
+        if (!m_SavedColumnKnown[col] || m_SavedColumn[col] != it->second) {
+            m_SavedColumn[col] = it->second;
+            m_SavedColumnText[col].clear();
+            AppendColumn(m_SavedColumnText[col], it->second);
+            m_SavedColumnKnown[col] = true;
+        }
+        p.WriteString(m_ColumnHandles[col], m_SavedColumnText[col]);
     }
 }
 
@@ -412,9 +424,26 @@ void GameDataManager::saveGamingMergeNum(bool clear) {
             m_BrickNumDic[v] = it->second;
         }
     }
-    m_SaveText.clear();
-    AppendMergeCounts(m_SaveText, m_BrickNumDic);
-    Prefs().SetString(kBrickNumDic, m_SaveText);
+    // The text only changes with the counts it is made from (the map may hold other keys too).
+    bool same = m_SavedMergeCounts.size() == 2 * m_BrickNumDic.size();
+    if (same) {
+        size_t i = 0;
+        for (const auto& [number, count] : m_BrickNumDic) {
+            same = m_SavedMergeCounts[i] == number && m_SavedMergeCounts[i + 1] == count;
+            if (!same) break;
+            i += 2;
+        }
+    }
+    if (!same) {
+        m_SavedMergeCounts.clear();
+        for (const auto& [number, count] : m_BrickNumDic) {
+            m_SavedMergeCounts.push_back(number);
+            m_SavedMergeCounts.push_back(count);
+        }
+        m_SavedMergeText.clear();
+        AppendMergeCounts(m_SavedMergeText, m_BrickNumDic);
+    }
+    Prefs().WriteString(m_BrickNumDicHandle, m_SavedMergeText);
 }
 
 // --- written at once -------------------------------------------------------------------

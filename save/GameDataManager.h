@@ -18,6 +18,7 @@
 #include "core/MonoSingleton.h"
 #include "core/Saturate.h"
 #include "core/ValuePer.h"
+#include "engine/Prefs.h"
 #include "save/SkinType.h"
 #include "save/StoredValue.h"
 
@@ -231,6 +232,19 @@ private:
     // What a save writes the board snapshot from, kept so that a shot's save reuses them.
     ColumnTable m_SaveColumns;
     std::string m_SaveText;
+    // Every shot saves the same keys: their places in the store are kept (one handle per
+    // entry of StoredValues, then the keys with encodings of their own), and so are each
+    // column's text and the merge counts' with the numbers they were made from, which a shot
+    // mostly leaves as they were.
+    std::vector<eng::PrefStore::Handle> m_StoredHandles;
+    eng::PrefStore::Handle m_ColumnHandles[5];
+    eng::PrefStore::Handle m_BrickNumDicHandle, m_UseSkinHandle, m_UnlockSkinHandle,
+        m_DownSpeedHandle;
+    std::vector<int> m_SavedColumn[5];
+    std::string m_SavedColumnText[5];
+    bool m_SavedColumnKnown[5] = {};
+    std::vector<int> m_SavedMergeCounts;
+    std::string m_SavedMergeText;
     int m_getMoney = 0;
     int m_CoinTime = 0;
     int m_isOpenAchieve = 0;

@@ -449,6 +449,48 @@ TEST_F(PrefsTest, AKilledProcessLeavesWholeFramesOnly) {
     EXPECT_TRUE(Corrupt().empty());
 }
 
+// A handle's writes land in the file as Set's do, and keep finding their key after keys are
+// deleted, the whole store is cleared, other code sets the key, or the handle moves to
+// another store.
+TEST_F(PrefsTest, HandleWritesStoreWhatSetStores) {
+    eng::PrefStore::Handle score("SCORE"), speed("SPEED"), board("0");
+    {
+        auto p = eng::OpenSqlitePrefs(File());
+        p->WriteInt(score, 5);
+        p->WriteFloat(speed, 2.5f);
+        p->WriteString(board, "8:4");
+        ASSERT_TRUE(p->Commit());
+        p->WriteInt(score, 5);
+        p->WriteFloat(speed, 2.5f);
+        p->WriteString(board, "8:4");
+        EXPECT_FALSE(p->dirty());
+        p->SetInt("SCORE", 7);  // by key, behind the handle's back
+        p->WriteInt(score, 5);
+        EXPECT_EQ(p->GetInt("SCORE"), 5);
+        p->SetInt("OTHER", 1);
+        p->DeleteKey("OTHER");
+        p->DeleteKey("0");
+        p->WriteString(board, "16");
+        p->WriteInt(speed, 3);  // another kind replaces the float
+        ASSERT_TRUE(p->Commit());
+        p->DeleteAll();
+        p->WriteInt(score, 9);
+        EXPECT_FALSE(p->HasKey("0"));
+        ASSERT_TRUE(p->Commit());
+    }
+    auto p = eng::OpenSqlitePrefs(File());
+    EXPECT_EQ(p->GetInt("SCORE"), 9);
+    EXPECT_FALSE(p->HasKey("SPEED"));
+    EXPECT_FALSE(p->HasKey("0"));
+    p->WriteString(board, "2");  // the same handle on a store opened after the last one
+    p->WriteInt(score, 9);
+    p->WriteFloat(speed, 1.5f);
+    EXPECT_EQ(p->GetString("0"), "2");
+    EXPECT_EQ(p->GetInt("SCORE"), 9);
+    EXPECT_EQ(p->GetFloat("SPEED"), 1.5f);
+    EXPECT_EQ(p->GetInt("SPEED", -1), -1);
+}
+
 TEST_F(PrefsTest, MemoryStoreWorksAndCommits) {
     auto p = eng::OpenSqlitePrefs(":memory:");
     p->SetInt("A", 1);
