@@ -214,6 +214,11 @@ struct TermSum {
         sum += term;
         magnitude += term < 0 ? -term : term;
     }
+    // Takes back a term that Add put in.
+    void Remove(int term) {
+        sum -= term;
+        magnitude -= term < 0 ? -term : term;
+    }
 };
 
 template <class B>
@@ -270,8 +275,11 @@ double EvaluateOn(const B& b, float downValue,
 // Most answers to the next draw land a brick next to no equal one on a settled board: the
 // board then only gains that brick, and the answer's value follows from the sum of the
 // board's terms and the few that the brick changes, without playing the shot or walking the
-// board. Only without a mission (its progress would need the board walked) and only when the
-// sum adds exactly (AddsExactly); otherwise Value says no and the shot is played.
+// board. Many of the others land under an equal brick and beside none, and the double they
+// make touches no equal brick either: the pair becomes that double in the upper brick's cell
+// in one pass, the column as high as before, and the value follows the same way. Only
+// without a mission (its progress would need the board walked) and only when the sum adds
+// exactly (AddsExactly); otherwise Value says no and the shot is played.
 class Shortcut {
 public:
     Shortcut(const GridState& from, const AutoplayView& view)
@@ -282,11 +290,15 @@ public:
           terms_(on_ ? SumTerms(board_) : TermSum{}),
           // As SimulateShot and Play have them for a shot that only flies.
           downValue_(std::max(0.0f, from.downValue - view.params.hitValue)),
-          sink_(MergeRules::kFlightSeconds * view.downSpeed * 6) {}
+          sink_(MergeRules::kFlightSeconds * view.downSpeed * 6),
+          // The flight, then one move and its closing-up, as SimulateShot counts them.
+          mergeSink_((MergeRules::kFlightSeconds + 1.0f) * view.downSpeed * 6),
+          combineValue_(view.params.combineValue) {}
 
     // The value of shooting `number` into `column`, as Play and Value would give it.
     bool Value(int column, int number, double& value) const {
-        if (!on_ || !MergeRules::LandsAlone(from_, column, number)) return false;
+        if (!on_ || column < 0 || column >= MergeRules::kColumnCount) return false;
+        if (!MergeRules::LandsAlone(from_, column, number)) return MergesUp(column, number, value);
         const int h = board_.height(column);
         TermSum t = terms_;
         t.Add(-4 * (2 * h + 1));  // the column's height term, 4h^2, becomes 4(h+1)^2
@@ -320,6 +332,51 @@ public:
     }
 
 private:
+    // The shot merges with the brick above it alone (see the class): its value, or false.
+    bool MergesUp(int column, int number, double& value) const {
+        // A double beyond the highest number would start the bonus clear-out.
+        if (number <= 0 || number > MergeRules::kMaxValue / 2) return false;
+        const MergeRules::Grid& g = from_.board;
+        const int h = g.height[column];
+        if (h == 0) return false;
+        const int s = g.stride;
+        // The landing cell and the upper brick's; cells off the board's bricks hold 0.
+        const int* slot = g.Column(column) + h;
+        const int* up = slot - 1;
+        if (*up != number || slot[-s] == number || slot[s] == number) return false;
+        // On a settled board nothing else next to the upper brick is equal to it; the double
+        // must find nothing equal next to it either, or a second pass would follow.
+        const int grown = 2 * number;
+        if (up[-1] == grown || up[-s] == grown || up[s] == grown) return false;
+
+        // Only the upper cell's number changes: its terms with the brick above it (it stays
+        // the last of its column) and with the bricks beside it.
+        TermSum t = terms_;
+        t.Remove(BuriedTerm(up[-1], number));
+        t.Add(BuriedTerm(up[-1], grown));
+        t.Remove(PairTerm(up[-s], number));
+        t.Add(PairTerm(up[-s], grown));
+        t.Remove(PairTerm(number, up[s]));
+        t.Add(PairTerm(grown, up[s]));
+        const float downValue =
+            std::max(0.0f, downValue_ - MergeRules::MergePushBack(grown, combineValue_));
+        if (LostAt(tallest_, downValue, mergeSink_)) {
+            value = kLost;
+            return true;
+        }
+        bool exact = true;
+        value = ValueOf(
+            tallest_, downValue, mergeSink_,
+            [&](double& v) {
+                if (AddsExactly(v, t.magnitude))
+                    v += static_cast<double>(t.sum);
+                else
+                    exact = false;
+            },
+            [] { return 0.0; });
+        return exact;
+    }
+
     const GridState& from_;
     GridColumns board_;
     bool on_;
@@ -327,6 +384,8 @@ private:
     TermSum terms_;
     float downValue_;
     float sink_;
+    float mergeSink_;
+    float combineValue_;
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "board/Missiontype.h"
 
 namespace {
@@ -78,6 +80,86 @@ TEST(AutoplayBrain, EveryColumnLostStillAimsSomewhere) {
     EXPECT_TRUE(c.loses);
     EXPECT_GE(c.column, 0);
     EXPECT_LE(c.column, 4);
+}
+
+// The choice worked out the plain way: every shot of both looks played on its own board and
+// every board weighed whole. The brain takes shortcuts past most of that; its value must come
+// out the same to the last bit.
+AutoplayBrain::Choice PlainChoice(const AutoplayView& v) {
+    constexpr double kLost = -1e9;
+    AutoplayBrain brain;
+    const auto lost = [](const MergeRules::SimState& s, float sink) {
+        int tallest = 0;
+        for (const auto& col : s.board) tallest = std::max(tallest, static_cast<int>(col.size()));
+        return s.downValue + sink + AutoplayBrain::kBrickSize * static_cast<float>(tallest) >=
+               AutoplayBrain::kFailDepth;
+    };
+    double total = 0;
+    for (const auto& d : v.draws) total += d.Per;
+    AutoplayBrain::Choice best;
+    best.value = -1e300;
+    for (int c = 0; c < MergeRules::kColumnCount; ++c) {
+        MergeRules::SimState first = v.state;
+        const float sink =
+            MergeRules::SimulateShot(first, c, v.next, v.params).animSeconds * v.downSpeed * 6;
+        double value = kLost;
+        if (!lost(first, sink)) {
+            const double now = brain.Evaluate(first, v, sink);
+            first.downValue += sink;
+            double expected = 0;
+            for (const auto& d : v.draws) {
+                double answer = kLost;
+                for (int c2 = 0; c2 < MergeRules::kColumnCount; ++c2) {
+                    MergeRules::SimState second = first;
+                    const float sink2 =
+                        MergeRules::SimulateShot(second, c2, d.Value, v.params).animSeconds *
+                        v.downSpeed * 6;
+                    answer = std::max(
+                        answer, lost(second, sink2) ? kLost : brain.Evaluate(second, v, sink2));
+                }
+                expected += answer * d.Per;
+            }
+            value = 0.3 * now + 0.7 * (expected / total);
+        }
+        if (value > best.value) {
+            best.value = value;
+            best.column = c;
+        }
+    }
+    return best;
+}
+
+TEST(AutoplayBrain, ShortcutsWeighAsThePlayedShots) {
+    std::mt19937 rng(7);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    int boards = 0;
+    while (boards < 400) {
+        // A settled board, as one between shots is: no two equal bricks side by side.
+        MergeRules::Board board;
+        for (auto& col : board) {
+            col.resize(static_cast<size_t>(pick(6)));
+            for (int& n : col) n = 2 << pick(7);
+        }
+        bool settled = true;
+        for (int c = 0; c < MergeRules::kColumnCount; ++c)
+            for (size_t i = 0; i < board[c].size(); ++i) {
+                const int n = board[c][i];
+                if (i + 1 < board[c].size() && board[c][i + 1] == n) settled = false;
+                if (c + 1 < MergeRules::kColumnCount && i < board[c + 1].size() &&
+                    board[c + 1][i] == n)
+                    settled = false;
+            }
+        if (!settled) continue;
+        ++boards;
+        AutoplayView v = View(board, 2 << pick(6));
+        v.state.downValue = static_cast<float>(pick(300)) * 0.37f;
+        v.downSpeed = 1.5f + static_cast<float>(pick(8)) * 0.3f;
+        AutoplayBrain brain;
+        const AutoplayBrain::Choice got = brain.Choose(v);
+        const AutoplayBrain::Choice want = PlainChoice(v);
+        ASSERT_EQ(got.value, want.value) << "board " << boards;
+        ASSERT_EQ(got.column, want.column) << "board " << boards;
+    }
 }
 
 }  // namespace
