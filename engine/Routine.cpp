@@ -130,6 +130,7 @@ RoutineRunner::Entry* RoutineRunner::Find(RoutineId id) const {
 void RoutineRunner::StopEntry(Entry& e) {
     if (e.stopped) return;
     e.stopped = true;
+    holes_ = true;
     // A running frame cannot be destroyed under its own feet; ResumeAndFile does it once
     // the routine reaches its next wait.
     if (e.running) return;
@@ -213,10 +214,14 @@ void RoutineRunner::StepFrame() {
         if (!e || e->stopped || e->frame > frames_) continue;
         if (e->h.promise().wake == Routine::Wake::Seconds && now + kTimeEpsilon < e->wakeTime)
             continue;
+        holes_ = true;
         ResumeAndFile(std::move(waiting_[i]));
     }
     --depth_;
-    if (depth_ == 0) Compact(waiting_);
+    if (depth_ == 0 && holes_) {
+        Compact(waiting_);
+        holes_ = false;
+    }
 }
 
 void RoutineRunner::StepEndOfFrame() {

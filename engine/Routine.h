@@ -124,6 +124,9 @@ private:
     int depth_ = 0;         // nesting of steps; lists are compacted only at depth 0
     // Entries may be null (taken out to resume) or stopped until the next compaction.
     std::vector<std::unique_ptr<Entry>> waiting_;
+    // Whether an entry has been taken out or stopped since waiting_ was last compacted: most
+    // frames resume nothing, and their step need not walk the list again.
+    bool holes_ = false;
     std::vector<std::unique_ptr<Entry>> endOfFrame_;
     std::vector<std::unique_ptr<Entry>> endBatch_;  // the end-of-frame list being resumed
     std::vector<Entry*> resuming_;                  // routines running right now, innermost last
