@@ -277,7 +277,9 @@ double EvaluateOn(const B& b, float downValue,
 // board's terms and the few that the brick changes, without playing the shot or walking the
 // board. Many of the others land under an equal brick and beside none, and the double they
 // make touches no equal brick either: the pair becomes that double in the upper brick's cell
-// in one pass, the column as high as before, and the value follows the same way. Only
+// in one pass, the column as high as before, and the value follows the same way. So do those
+// that land beside an equal brick that is the last of its column, and beside nothing else
+// equal: the new brick takes the double and the other column is one brick shorter. Only
 // without a mission (its progress would need the board walked) and only when the sum adds
 // exactly (AddsExactly); otherwise Value says no and the shot is played.
 class Shortcut {
@@ -298,7 +300,8 @@ public:
     // The value of shooting `number` into `column`, as Play and Value would give it.
     bool Value(int column, int number, double& value) const {
         if (!on_ || column < 0 || column >= MergeRules::kColumnCount) return false;
-        if (!MergeRules::LandsAlone(from_, column, number)) return MergesUp(column, number, value);
+        if (!MergeRules::LandsAlone(from_, column, number))
+            return MergesUp(column, number, value) || MergesAcross(column, number, value);
         const int h = board_.height(column);
         TermSum t = terms_;
         t.Add(-4 * (2 * h + 1));  // the column's height term, 4h^2, becomes 4(h+1)^2
@@ -358,6 +361,70 @@ private:
         t.Add(PairTerm(up[-s], grown));
         t.Remove(PairTerm(number, up[s]));
         t.Add(PairTerm(grown, up[s]));
+        const float downValue =
+            std::max(0.0f, downValue_ - MergeRules::MergePushBack(grown, combineValue_));
+        if (LostAt(tallest_, downValue, mergeSink_)) {
+            value = kLost;
+            return true;
+        }
+        bool exact = true;
+        value = ValueOf(
+            tallest_, downValue, mergeSink_,
+            [&](double& v) {
+                if (AddsExactly(v, t.magnitude))
+                    v += static_cast<double>(t.sum);
+                else
+                    exact = false;
+            },
+            [] { return 0.0; });
+        return exact;
+    }
+
+    // The shot merges with the last brick of a column beside it alone (see the class): its
+    // value, or false.
+    bool MergesAcross(int column, int number, double& value) const {
+        if (number <= 0 || number > MergeRules::kMaxValue / 2) return false;
+        const MergeRules::Grid& g = from_.board;
+        const int h = g.height[column];
+        const int s = g.stride;
+        const int* slot = g.Column(column) + h;
+        if (slot[-1] == number) return false;
+        // The equal brick's side, and the other one's.
+        int side;
+        if (slot[-s] == number && slot[s] != number)
+            side = -1;
+        else if (slot[s] == number && slot[-s] != number)
+            side = 1;
+        else
+            return false;
+        const int other = column + side;
+        if (g.height[other] != h + 1) return false;
+        // The new brick is the centre (the one nearer the last shot stays) and the double in
+        // its cell must find nothing equal next to it: the cell above and the far side's (the
+        // near side's cell is empty now).
+        const int grown = 2 * number;
+        if (slot[-1] == grown || slot[-side * s] == grown) return false;
+
+        TermSum t = terms_;
+        // The shot's column: one brick taller, its old last brick now above the double.
+        t.Add(-4 * (2 * h + 1));
+        if (h > 0) {
+            t.Add(BuriedTerm(slot[-1], grown));
+            t.Add(MarkerTerm(slot[-1]));
+        }
+        // The double beside the far side's brick at the same index.
+        t.Add(PairTerm(grown, slot[-side * s]));
+        // The other column: one brick shorter, the brick above the one that left now its last.
+        const int* gone = slot + side * s;
+        t.Remove(-4 * (h + 1) * (h + 1));
+        t.Add(-4 * h * h);
+        if (h > 0) {
+            t.Remove(BuriedTerm(gone[-1], number));
+            t.Remove(MarkerTerm(gone[-1]));
+        }
+        t.Remove(PairTerm(number, gone[side * s]));
+        // Every column is as high as before but these two, which swapped heights: the
+        // tallest stays.
         const float downValue =
             std::max(0.0f, downValue_ - MergeRules::MergePushBack(grown, combineValue_));
         if (LostAt(tallest_, downValue, mergeSink_)) {
