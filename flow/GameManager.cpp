@@ -101,9 +101,11 @@ void GameManager::StartServices() {
     engine.SetTargetFrameRate(GameConstant::LowLevelFrameRate);
     ConfigeManager::Instance()->Init();
     Data()->Init();
-    // The bundles are read in the background from now on, before anything looks a picture
-    // up; once they are in, the skin in use is applied again with their pictures.
-    ConfigeManager::Instance()->Startload();
+    // Whether the skin in use needs its bundle is settled now, before anything looks a
+    // picture up; the files are read in the background from the second frame on (the
+    // loading screen shows far longer). Once they are in, the skin in use is applied again
+    // with their pictures.
+    ConfigeManager::Instance()->StartloadAfterFirstFrame();
     GameLevelManger::Instance()->Init();
     ItemManager::Instance()->Init();
     Play()->Init();

@@ -64,6 +64,11 @@ public:
     // Loads the bundles of the skin in use and of the base skin, one after the other, then
     // sets `success` and has the controller apply the skin in use.
     void Startload();
+    // The same, for game start-up: the bundle files are read from the second frame on, so
+    // the worker that reads them neither competes with building the game and drawing the
+    // first frame nor starts at all in a run of a single frame. Whether a skin's bundle is
+    // wanted is still decided at once, before anything looks a picture up.
+    void StartloadAfterFirstFrame();
     // How the skin in use is applied to the whole interface once the bundles are in: the
     // controller sets it (it sits above the saved state); unset, nothing is applied.
     std::function<void(SkinType)> m_ApplySkin;
@@ -76,7 +81,9 @@ public:
     void LoadNewSkinAB(SkinType oldSkin, SkinType newSkin, std::function<void()> call);
 
 private:
-    eng::Routine StartloadRoutine();
+    eng::Routine StartloadRoutine(bool afterFirstFrame);
+    // loadAndUnload, reading the file only once the first frame is out when asked to.
+    eng::Routine LoadSkinBundle(SkinType type, std::function<void()> call, bool afterFirstFrame);
     eng::BundleLoader& Loader();
     // Joins its worker thread when the service goes.
     std::unique_ptr<eng::BundleLoader> m_Loader;

@@ -14,14 +14,18 @@ eng::BundleLoader& ConfigeManager::Loader() {
 }
 
 void ConfigeManager::Startload() {
-    eng::Current().routines().Start(StartloadRoutine(), this);
+    eng::Current().routines().Start(StartloadRoutine(false), this);
 }
 
-eng::Routine ConfigeManager::StartloadRoutine() {
+void ConfigeManager::StartloadAfterFirstFrame() {
+    eng::Current().routines().Start(StartloadRoutine(true), this);
+}
+
+eng::Routine ConfigeManager::StartloadRoutine(bool afterFirstFrame) {
     eng::RoutineRunner& routines = eng::Current().routines();
     // The skin in use first: it is what the player sees.
-    eng::RoutineId id =
-        routines.Start(loadAndUnload(GameDataManager::Instance()->m_UseSkinType, {}), this);
+    eng::RoutineId id = routines.Start(
+        LoadSkinBundle(GameDataManager::Instance()->m_UseSkinType, {}, afterFirstFrame), this);
     while (id != 0 && routines.running(id)) co_await eng::WaitFrame{};
     id = routines.Start(loadAndUnload(SkinType::DAY, {}), this);
     while (id != 0 && routines.running(id)) co_await eng::WaitFrame{};
@@ -30,6 +34,11 @@ eng::Routine ConfigeManager::StartloadRoutine() {
 }
 
 eng::Routine ConfigeManager::loadAndUnload(SkinType type, std::function<void()> call) {
+    return LoadSkinBundle(type, std::move(call), false);
+}
+
+eng::Routine ConfigeManager::LoadSkinBundle(SkinType type, std::function<void()> call,
+                                            bool afterFirstFrame) {
     const std::string skinName(skin_type::Name(type));
     SkinInfo* info = Find(type);
     if (!info) {
@@ -41,6 +50,10 @@ eng::Routine ConfigeManager::loadAndUnload(SkinType type, std::function<void()> 
             DebugTool::Error("skin bundle: no file " + file + " for " + skinName +
                              "; its pictures come from the resources");
         } else {
+            if (afterFirstFrame) {
+                co_await eng::WaitEndOfFrame{};
+                co_await eng::WaitFrame{};
+            }
             eng::BundleLoader& loader = Loader();
             auto read = loader.LoadBundleAsync(*path);
             while (!read->done()) co_await eng::WaitFrame{};

@@ -1,5 +1,8 @@
 // Skin pictures from bundle files: the start-up load, loading one skin, switching skins, and
 // the lookups that must load nothing.
+#include <chrono>
+#include <thread>
+
 #include "SkinFixture.h"
 #include "flow/GameManager.h"
 
@@ -41,6 +44,30 @@ TEST_F(SkinBundleTest, StartupLoadFillsTheSkinInUseAndTheBaseSkinThenAppliesTheS
     const auto eight = config().GetSpriteByName("8");
     EXPECT_TRUE(FromBundle(eight));
     EXPECT_EQ(eight->name(), "UI/DAY/8");
+}
+
+TEST_F(SkinBundleTest, GameStartReadsTheBundlesOnceTheFirstFrameIsOut) {
+    PackBundle("neon", {"2", "4"});
+    PackBundle("day", {"2"});
+    ASSERT_EQ(data().UseSkinType(), SkinType::Crop);
+    config().StartloadAfterFirstFrame();
+    // The first frame looks pictures up before any bundle is in: a miss, cached.
+    EXPECT_FALSE(config().GetSpriteByName("4"));
+    // Read from the second frame, done on the worker, then its pictures taken out there:
+    // each step lands on a later frame, so nothing is in before the fourth, however long
+    // the worker is given.
+    for (int i = 0; i < 3; ++i) {
+        engine().Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(config().success, 0);
+    EXPECT_FALSE(config().GetSpriteByName("4"));
+    ASSERT_TRUE(StepUntil([&] { return config().success == 1; }));
+    // The skin in use was settled as wanting its bundle before the lookup: its picture
+    // takes the cached miss's place.
+    const auto four = config().GetSpriteByName("4");
+    EXPECT_TRUE(FromBundle(four));
+    EXPECT_EQ(four->name(), "UI/Crop/4");
 }
 
 TEST_F(SkinBundleTest, SwitchingKeepsTheBaseSkinAndReleasesTheOldOne) {
