@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -133,20 +134,29 @@ private:
         }
     }
 
+    // The items gather on a stack shared by every array being read and go into a vector of
+    // their exact number at the end: growing each array item by item took an allocation
+    // per doubling, and most of ours hold two to four numbers.
     bool Array(json& out) {
         ++p_;
         out = json::array();
-        auto& items = *out.get_ptr<json::array_t*>();
         if (!Space()) return false;
         if (p_ != end_ && *p_ == ']') {
             ++p_;
             return true;
         }
+        const size_t base = items_.size();
         for (;;) {
-            items.emplace_back();
-            if (!Value(items.back()) || !Space() || p_ == end_) return false;
+            json item;
+            if (!Value(item)) return false;
+            items_.push_back(std::move(item));
+            if (!Space() || p_ == end_) return false;
             if (*p_ == ']') {
                 ++p_;
+                auto& items = *out.get_ptr<json::array_t*>();
+                items.reserve(items_.size() - base);
+                for (size_t i = base; i < items_.size(); ++i) items.push_back(std::move(items_[i]));
+                items_.resize(base);
                 return true;
             }
             if (*p_ != ',') return false;
@@ -328,6 +338,18 @@ private:
             if (p_ == end_ || !Digit(*p_)) return false;
             while (p_ != end_ && Digit(*p_)) ++p_;
         }
+        // A whole number of up to 18 digits is exact in 64 bits: worked out here, as the C
+        // library would give it.
+        const char* digits = start + (negative ? 1 : 0);
+        if (integral && p_ - digits <= 18) {
+            uint64_t v = 0;
+            for (const char* d = digits; d != p_; ++d) v = v * 10 + static_cast<uint64_t>(*d - '0');
+            if (negative)
+                out = -static_cast<json::number_integer_t>(v);
+            else
+                out = static_cast<json::number_unsigned_t>(v);
+            return true;
+        }
         // The C library's conversions want a terminated text, and the decimal point of the
         // locale in force (as the library's reader gives them).
         std::string token(start, static_cast<size_t>(p_ - start));
@@ -361,6 +383,7 @@ private:
     const char* end_;
     bool comments_;
     int depth_ = 0;
+    std::vector<json> items_;  // the items of the arrays being read, innermost last
 };
 
 }  // namespace

@@ -32,6 +32,50 @@ using nlohmann::json;
 // Deep enough for any real screen, shallow enough to stop a runaway chain of includes.
 constexpr size_t kMaxIncludeDepth = 16;
 
+// The members a node description may hold, in the order of kMemberNames.
+enum Member {
+    kName,
+    kActive,
+    kTemplate,
+    kInclude,
+    kPos,
+    kScale,
+    kRot,
+    kSize,
+    kPivot,
+    kImage,
+    kText,
+    kButton,
+    kGroup,
+    kScroll,
+    kParticles,
+    kChildren,
+    kStyles,
+    kStyle,
+    kData,
+    kImport,
+    kMemberCount
+};
+constexpr std::string_view kMemberNames[kMemberCount] = {
+    "name",      "active",   "template", "include", "pos",    "scale", "rot",
+    "size",      "pivot",    "image",    "text",    "button", "group", "scroll",
+    "particles", "children", "styles",   "style",   "data",   "import"};
+
+// A node description's members found in one walk over it (a lookup by name for each
+// possible member, with its text comparisons, was a good part of building a screen).
+struct Members {
+    const json* at[kMemberCount] = {};
+    const json* operator[](Member m) const { return at[m]; }
+};
+
+// The member a name is, or kMemberCount.
+Member MemberOf(std::string_view key) {
+    for (int m = 0; m < kMemberCount; ++m)
+        if (kMemberNames[m].size() == key.size() && kMemberNames[m] == key)
+            return static_cast<Member>(m);
+    return kMemberCount;
+}
+
 class Builder {
 public:
     Builder(Engine& engine, std::string file) : engine_(engine) {
@@ -46,12 +90,13 @@ private:
     std::optional<json> Include(const json& desc);
     std::optional<float> Number(const json& obj, const char* key, const std::string& where);
     std::optional<bool> Bool(const json& obj, const char* key, const std::string& where);
+    std::optional<bool> Bool(const json* value, const char* key, const std::string& where);
     std::optional<std::string> String(const json& obj, const char* key, const std::string& where);
     std::optional<Color> ColorOf(const json& obj, const char* key, const std::string& where);
     std::optional<Vec3> Vector(const json& v, size_t minN, size_t maxN, const std::string& what);
-    const json* Section(const json& desc, const char* key, const std::string& where);
-    void Transform(const json& desc, Node& n, const std::string& where);
-    void Widgets(const json& desc, Node& n, const std::string& where);
+    const json* Section(const json* value, const char* key, const std::string& where);
+    void Transform(const Members& m, Node& n, const std::string& where);
+    void Widgets(const Members& m, Node& n, const std::string& where);
 
     // The node description with the styles it names merged under its own members, into
     // `out`; false (and `out` untouched) when the node names no style. The node's own
@@ -62,8 +107,11 @@ private:
     Engine& engine_;
     std::vector<std::string> stack_;  // layout files being built, innermost last
     // Named partial descriptions ("styles" of the files read so far); a later file's style
-    // of the same name replaces an earlier one while its nodes are built.
-    std::vector<std::pair<std::string, json>> styles_;
+    // of the same name replaces an earlier one while its nodes are built. They point into
+    // the documents they were read from: the file being built, an included file while its
+    // nodes are built, or a style file held in `styleFiles_`.
+    std::vector<std::pair<std::string_view, const json*>> styles_;
+    std::vector<std::shared_ptr<const json>> styleFiles_;
 };
 
 // A style file is imported by nearly every layout (the shared looks of every screen): it is
@@ -128,6 +176,7 @@ void Builder::ReadStyles(const json& file) {
                 Warn("style file \"" + path + "\" missing or not a JSON object; ignored");
                 continue;
             }
+            styleFiles_.push_back(styles);
             stack_.push_back(path);
             ReadStyles(*styles);
             stack_.pop_back();
@@ -144,7 +193,7 @@ void Builder::ReadStyles(const json& file) {
             Warn("style \"" + name + "\" is not an object; ignored");
             continue;
         }
-        styles_.emplace_back(name, style);
+        styles_.emplace_back(name, &style);
     }
 }
 
@@ -169,7 +218,7 @@ bool Builder::Styled(const json& desc, const std::string& where, json& out) {
             Warn(where + ": no style \"" + name + "\"; ignored");
             continue;
         }
-        MergeInto(out, s->second);
+        MergeInto(out, *s->second);
     }
     for (auto& [key, value] : desc.items())
         if (key == "children")
@@ -196,12 +245,16 @@ std::optional<float> Builder::Number(const json& obj, const char* key, const std
 
 std::optional<bool> Builder::Bool(const json& obj, const char* key, const std::string& where) {
     auto it = obj.find(key);
-    if (it == obj.end()) return std::nullopt;
-    if (!it->is_boolean()) {
+    return Bool(it == obj.end() ? nullptr : &*it, key, where);
+}
+
+std::optional<bool> Builder::Bool(const json* value, const char* key, const std::string& where) {
+    if (!value) return std::nullopt;
+    if (!value->is_boolean()) {
         Warn(where + ": \"" + key + "\" is not true or false");
         return std::nullopt;
     }
-    return it->get<bool>();
+    return value->get<bool>();
 }
 
 std::optional<std::string> Builder::String(const json& obj, const char* key,
@@ -251,14 +304,13 @@ std::optional<Vec3> Builder::Vector(const json& v, size_t minN, size_t maxN,
     return std::nullopt;
 }
 
-const json* Builder::Section(const json& desc, const char* key, const std::string& where) {
-    auto it = desc.find(key);
-    if (it == desc.end()) return nullptr;
-    if (!it->is_object()) {
+const json* Builder::Section(const json* value, const char* key, const std::string& where) {
+    if (!value) return nullptr;
+    if (!value->is_object()) {
         Warn(where + ": \"" + key + "\" is not an object; skipped");
         return nullptr;
     }
-    return &*it;
+    return value;
 }
 
 std::optional<json> Builder::Include(const json& desc) {
@@ -303,11 +355,11 @@ std::optional<json> Builder::Include(const json& desc) {
     return inc;
 }
 
-void Builder::Transform(const json& desc, Node& n, const std::string& where) {
-    if (auto it = desc.find("pos"); it != desc.end()) {
+void Builder::Transform(const Members& m, Node& n, const std::string& where) {
+    if (const json* it = m[kPos]) {
         if (auto v = Vector(*it, 2, 3, where + ": \"pos\"")) n.SetLocalPosition(*v);
     }
-    if (auto it = desc.find("scale"); it != desc.end()) {
+    if (const json* it = m[kScale]) {
         if (it->is_number()) {
             n.SetLocalScale(it->get<float>());
         } else if (auto v = Vector(*it, 2, 3, where + ": \"scale\"")) {
@@ -315,23 +367,28 @@ void Builder::Transform(const json& desc, Node& n, const std::string& where) {
             n.SetLocalScale(*v);
         }
     }
-    if (auto r = Number(desc, "rot", where)) n.SetRotation(*r);
-    if (auto it = desc.find("size"); it != desc.end()) {
+    if (const json* it = m[kRot]) {
+        if (!it->is_number())
+            Warn(where + ": \"rot\" is not a number");
+        else
+            n.SetRotation(it->get<float>());
+    }
+    if (const json* it = m[kSize]) {
         if (auto v = Vector(*it, 2, 2, where + ": \"size\"")) n.SetSize({v->x, v->y});
     }
-    if (auto it = desc.find("pivot"); it != desc.end()) {
+    if (const json* it = m[kPivot]) {
         if (auto v = Vector(*it, 2, 2, where + ": \"pivot\"")) n.SetPivot({v->x, v->y});
     }
 }
 
-void Builder::Widgets(const json& desc, Node& n, const std::string& where) {
-    if (const json* s = Section(desc, "image", where)) {
+void Builder::Widgets(const Members& m, Node& n, const std::string& where) {
+    if (const json* s = Section(m[kImage], "image", where)) {
         auto* img = n.AddComponent<Image>();
         const std::string w = where + " image";
         if (auto sprite = String(*s, "sprite", w)) {
             if (SpritePtr sp = engine_.resources().LoadSprite(*sprite)) {
                 img->SetSprite(std::move(sp));
-                if (desc.find("size") == desc.end()) img->SetNativeSize();
+                if (!m[kSize]) img->SetNativeSize();
             } else {
                 Warn(w + ": sprite \"" + *sprite + "\" not found; drawn as a plain rectangle");
             }
@@ -339,7 +396,7 @@ void Builder::Widgets(const json& desc, Node& n, const std::string& where) {
         if (auto c = ColorOf(*s, "color", w)) img->SetColor(*c);
         if (auto r = Bool(*s, "raycast", w)) img->SetRaycastTarget(*r);
     }
-    if (const json* s = Section(desc, "text", where)) {
+    if (const json* s = Section(m[kText], "text", where)) {
         auto* txt = n.AddComponent<Text>();
         const std::string w = where + " text";
         if (auto t = String(*s, "text", w)) txt->SetText(*t);
@@ -365,27 +422,27 @@ void Builder::Widgets(const json& desc, Node& n, const std::string& where) {
         if (auto sp = Number(*s, "spacing", w)) txt->SetLetterSpacing(*sp);
         if (auto r = Bool(*s, "raycast", w)) txt->SetRaycastTarget(*r);
     }
-    if (const json* s = Section(desc, "button", where)) {
+    if (const json* s = Section(m[kButton], "button", where)) {
         auto* b = n.AddComponent<Button>();
         if (auto i = Bool(*s, "interactable", where + " button")) b->SetInteractable(*i);
         if (auto f = Number(*s, "focus", where + " button")) b->SetFocusOrder(int(std::lround(*f)));
         if (auto bk = Bool(*s, "back", where + " button")) b->SetBack(*bk);
     }
-    if (const json* s = Section(desc, "group", where)) {
+    if (const json* s = Section(m[kGroup], "group", where)) {
         auto* g = n.AddComponent<OpacityGroup>();
         const std::string w = where + " group";
         if (auto a = Number(*s, "alpha", w)) g->SetAlpha(*a);
         if (auto i = Bool(*s, "interactable", w)) g->SetInteractable(*i);
         if (auto b = Bool(*s, "blocksRaycasts", w)) g->SetBlocksRaycasts(*b);
     }
-    if (const json* s = Section(desc, "scroll", where)) {
+    if (const json* s = Section(m[kScroll], "scroll", where)) {
         auto* sv = n.AddComponent<ScrollView>();
         const std::string w = where + " scroll";
         if (auto c = String(*s, "content", w)) sv->SetContentName(*c);
         if (auto i = Bool(*s, "inertia", w)) sv->SetInertia(*i);
         if (auto d = Number(*s, "deceleration", w)) sv->SetDecelerationRate(*d);
     }
-    if (const json* s = Section(desc, "particles", where)) {
+    if (const json* s = Section(m[kParticles], "particles", where)) {
         auto* p = n.AddComponent<ParticleEffect>();
         const std::string w = where + " particles";
         ParticleEmitter e =
@@ -418,8 +475,18 @@ Node* Builder::Build(const json& descIn, Node* parent) {
     const bool isStyled = Styled(descIn, "a node", styled);
     const json& desc = isStyled ? styled : descIn;
 
+    Members m;
+    std::vector<const std::string*> unknown;
+    for (const auto& item : desc.items()) {
+        const std::string& key = item.key();
+        if (const Member which = MemberOf(key); which != kMemberCount)
+            m.at[which] = &item.value();
+        else
+            unknown.push_back(&key);
+    }
+
     std::string name = "Node";
-    if (auto it = desc.find("name"); it != desc.end()) {
+    if (const json* it = m[kName]) {
         if (it->is_string())
             name = it->get<std::string>();
         else
@@ -429,32 +496,28 @@ Node* Builder::Build(const json& descIn, Node* parent) {
     Node* n = parent ? parent->AddChild(name) : engine_.scene().CreateNode(name);
 
     // Inactive before any widget wakes up, as a template should be.
-    const bool isTemplate = Bool(desc, "template", where).value_or(false);
-    const bool active = Bool(desc, "active", where).value_or(true);
+    const bool isTemplate = Bool(m[kTemplate], "template", where).value_or(false);
+    const bool active = Bool(m[kActive], "active", where).value_or(true);
     if (isTemplate || !active) n->SetActive(false);
 
-    static const char* const kKnown[] = {"name",     "active", "template", "include", "pos",
-                                         "scale",    "rot",    "size",     "pivot",   "image",
-                                         "text",     "button", "group",    "scroll",  "particles",
-                                         "children", "styles", "style",    "data",    "import"};
-    for (const auto& item : desc.items()) {
-        const std::string& key = item.key();
-        if (std::none_of(std::begin(kKnown), std::end(kKnown),
-                         [&](const char* k) { return key == k; }))
-            Warn(where + ": unknown member \"" + key + "\" ignored");
-    }
+    for (const std::string* key : unknown)
+        Warn(where + ": unknown member \"" + *key + "\" ignored");
 
-    Transform(desc, *n, where);
-    Widgets(desc, *n, where);
-    if (auto it = desc.find("data"); it != desc.end()) n->SetLayoutData(it->dump());
+    Transform(m, *n, where);
+    Widgets(m, *n, where);
+    if (const json* it = m[kData]) n->SetLayoutData(it->dump());
 
     // A node's own children replace any its styles bring.
-    const json& withChildren = descIn.contains("children") ? descIn : desc;
-    if (auto it = withChildren.find("children"); it != withChildren.end()) {
-        if (!it->is_array()) {
+    const json* children = m[kChildren];
+    if (isStyled) {
+        auto own = descIn.find("children");
+        if (own != descIn.end()) children = &*own;
+    }
+    if (children) {
+        if (!children->is_array()) {
             Warn(where + ": \"children\" is not an array; skipped");
         } else {
-            for (const json& child : *it) Build(child, n);
+            for (const json& child : *children) Build(child, n);
         }
     }
     return n;
