@@ -7,6 +7,7 @@
 #include <string_view>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__EMSCRIPTEN__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define ENG_CRC_CARRYLESS 1
 #endif
@@ -95,8 +96,14 @@ __attribute__((target("pclmul,sse4.1"))) inline uint32_t CrcCarryless(const unsi
     return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(a, t), 1));
 }
 
+// Asked of the processor itself: the compiler's feature test links a routine of its runtime
+// that asks about every feature at the start of every run, each question a trap to the host
+// in a virtual machine.
 inline bool HasCarryless() {
-    static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    static const bool has = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_PCLMUL) && (c & bit_SSE4_1);
+    }();
     return has;
 }
 #endif
