@@ -94,6 +94,10 @@ struct TextureUse {
     // Held at the one size it is drawn at (its prepared copy took the decoded picture's
     // place), 0 x 0: as stored. Wanted at another size, or turned, it is decoded again.
     int heldW = 0, heldH = 0;
+    // Drawn taller than stored (the full-screen background): held as its copy scaled across
+    // only, heldW x heldH at its stored height, and drawn at heldW x drawnH from it; 0: at
+    // the size it is held at.
+    int drawnH = 0;
     // This walk's draws of it: the size of the first (whole output pixels), whether any was
     // at another size or turned, and whether any laid the picture itself rather than a copy.
     mutable uint64_t sizedDraw = 0;
@@ -494,6 +498,15 @@ int64_t SceneDrawer::pictureBytes() const {
     return registry_->pictureBytes;
 }
 
+int64_t SceneDrawer::AcrossBytes() const {
+    int64_t bytes = 0;
+    for (TextureSlot* slot : registry_->slots)
+        if (const TextureUse* use = UseOf(*slot);
+            use && use->texture && use->drawnH > 0 && !use->parked)
+            bytes += use->bytes;
+    return bytes;
+}
+
 int64_t SceneDrawer::parkedBytes() const {
     int64_t bytes = 0;
     for (const auto& [texture, slot] : registry_->parked)
@@ -863,7 +876,21 @@ bool SceneDrawer::MakeBackdrop() {
     int64_t freed = 0;
     for (const auto& [key, e] : reg.scaled)
         if (e.texture && under.count(e.texture)) freed += e.bytes;
-    if (reg.bytes - freed + bytes > cacheBudget_) return false;
+    // A picture held scaled across takes the room of the copy it was made from, and gives
+    // it back as that copy did when only the commands under the backdrop lay it.
+    int64_t across = 0;
+    for (TextureSlot* slot : reg.slots) {
+        const TextureUse* use = UseOf(*slot);
+        if (!use || !use->texture || use->drawnH == 0 || use->parked) continue;
+        across += use->bytes;
+        if (!above.count(use->texture))
+            for (size_t i = 0; i < lastSame_; ++i)
+                if (commands_[i].source == use->texture) {
+                    freed += use->bytes;
+                    break;
+                }
+    }
+    if (reg.bytes + across - freed + bytes > cacheBudget_) return false;
     // Dropped before the backdrop is made, so the two never take room together: this frame
     // lays those commands from their sources, which gives the very same pixels.
     for (size_t i = 0; i < lastSame_; ++i) {
@@ -890,12 +917,21 @@ bool SceneDrawer::MakeBackdrop() {
 
 void SceneDrawer::PlanParking(const std::unordered_set<SDL_Texture*>& above) {
     parkPlan_.clear();
-    std::unordered_map<SDL_Texture*, std::pair<size_t, size_t>> under;  // how many, the last
+    // The commands that lay each picture; rows come back only for plain copies.
+    struct Laid {
+        std::vector<std::pair<int, int>> rows;  // top and height of each plain copy
+        bool plain = true;
+    };
+    std::unordered_map<SDL_Texture*, Laid> under;
     for (size_t i = 0; i < lastSame_; ++i) {
-        SDL_Texture* t = commands_[i].source;
-        if (!t || above.count(t)) continue;
-        auto& [count, last] = under[t];
-        ++count, last = i;
+        const Command& c = commands_[i];
+        if (!c.source || above.count(c.source)) continue;
+        Laid& laid = under[c.source];
+        if (c.kind == Command::Kind::Copy)
+            laid.rows.push_back({static_cast<int>(std::floor(c.dst.y)),
+                                 std::max(1, static_cast<int>(std::lround(c.dst.h)))});
+        else
+            laid.plain = false;
     }
     const long page = sysconf(_SC_PAGESIZE);
     if (under.empty() || page <= 0) return;
@@ -917,13 +953,12 @@ void SceneDrawer::PlanParking(const std::unordered_set<SDL_Texture*>& above) {
         p.first = p.done = (p.from + page - 1) / page * page;
         p.last = to / page * page;
         if (p.last <= p.first) continue;
-        // Laid by one plain copy, its rows above those the bands still to come sample go
-        // as the bands are laid (the full-screen background's, above all).
-        const Command& c = commands_[it->second.second];
-        if (it->second.first == 1 && c.kind == Command::Kind::Copy) {
+        // Laid by plain copies only, its rows above those the bands still to come sample go
+        // as the bands are laid (the full-screen background's, above all, which a panel
+        // may lay a second time under itself).
+        if (it->second.plain) {
             p.rows = true;
-            p.dstY = static_cast<int>(std::floor(c.dst.y));
-            p.dstH = std::max(1, static_cast<int>(std::lround(c.dst.h)));
+            p.laid = std::move(it->second.rows);
             p.srcH = px.h;
         }
         parkPlan_.push_back(p);
@@ -934,10 +969,13 @@ void SceneDrawer::ParkRows(int y) {
     const long page = sysconf(_SC_PAGESIZE);
     for (Parking& p : parkPlan_) {
         if (!p.rows) continue;
-        // The first source row output row y can sample, less a margin for rounding.
+        // The first source row output row y can sample, less a margin for rounding, for
+        // the copy that samples the highest.
         int j = p.srcH;
-        if (y < p.dstY + p.dstH)
-            j = static_cast<int>(std::floor((y - p.dstY + 0.5) * p.srcH / p.dstH - 0.5)) - 2;
+        for (const auto& [dstY, dstH] : p.laid)
+            if (y < dstY + dstH)
+                j = std::min(
+                    j, static_cast<int>(std::floor((y - dstY + 0.5) * p.srcH / dstH - 0.5)) - 2);
         if (j <= 0) continue;
         const uintptr_t end = std::min(p.last, (p.from + p.rowBytes * j) / page * page);
         if (end > p.done &&
@@ -1204,8 +1242,11 @@ SDL_Texture* SceneDrawer::Prepared(SDL_Texture* source, int w, int h, SDL_Color 
     if (e.texture) return e.texture;
     if (!WantedAgain(e.lastDraw, draws_)) return nullptr;
     const int64_t bytes = int64_t{w} * h * 4;
+    // A picture held scaled across takes the room of the copy it was made from (counted
+    // last: it is a walk over the pictures).
     if (int64_t{w} * h > mostPrescaled_ || bytes * 2 > cacheBudget_ ||
-        reg.bytes + bytes > cacheBudget_ || (!reg.parked.empty() && reg.parked.count(source)))
+        reg.bytes + bytes > cacheBudget_ || (!reg.parked.empty() && reg.parked.count(source)) ||
+        reg.bytes + AcrossBytes() + bytes > cacheBudget_)
         return nullptr;
     SDL_Texture* made = MakeCopy(source, w, h, t);
     if (!made) return nullptr;
@@ -1378,14 +1419,20 @@ bool SceneDrawer::DrawQuad(SDL_Texture* tex, const Affine& m, const Rect& r, Col
             int tw = 0, th = 0;
             SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
             const int iw = static_cast<int>(dst.w), ih = static_cast<int>(dst.h);
-            if (use && use->heldW > 0 && (iw != use->heldW || ih != use->heldH)) return false;
+            if (use && use->heldW > 0 &&
+                (iw != use->heldW || ih != (use->drawnH > 0 ? use->drawnH : use->heldH)))
+                return false;
+            // Held scaled across, it is the copy the lines below would make: its rows are
+            // mixed down on the fly, tinted or not, as they were from that copy.
+            const bool across = use && use->drawnH > 0;
             const bool tinted = (cmd.color.r & cmd.color.g & cmd.color.b & cmd.color.a) != 255;
             const bool scaled = iw != tw || ih != th;
-            SDL_Texture* ready = prescale && tinted ? Prepared(tex, iw, ih, cmd.color) : nullptr;
+            SDL_Texture* ready =
+                prescale && tinted && !across ? Prepared(tex, iw, ih, cmd.color) : nullptr;
             if (ready) {
                 tex = ready;
                 cmd.color = {255, 255, 255, 255};
-            } else if (prescale && scaled) {
+            } else if (prescale && scaled && !across) {
                 // A tint that changes every frame (a fade) is laid on the fly over a copy
                 // that is only scaled.
                 const SDL_Color white{255, 255, 255, 255};
@@ -1444,12 +1491,21 @@ void SceneDrawer::HoldDrawnSizes() {
             found->mixed || found->direct || found->parked || reg.RestoresOf(slot) >= 2)
             continue;
         auto& use = const_cast<TextureUse&>(*found);
-        const int w = use.wantW, h = use.wantH;
-        // Only a smaller form is worth it: an enlarged copy (the full-screen background)
-        // would hold more than the picture.
-        const int64_t bytes = int64_t{w} * h * 4;
-        if (w <= 0 || h <= 0 || bytes >= use.bytes) continue;
+        int w = use.wantW, h = use.wantH, drawnH = 0;
+        if (w <= 0 || h <= 0) continue;
         SDL_Texture* const source = use.texture;
+        // Only a smaller form is worth it: an enlarged copy would hold more than the picture.
+        // A picture drawn taller than stored (the full-screen background) is drawn from its
+        // copy scaled across only, once there is one: that copy alone is all it needs.
+        int64_t bytes = int64_t{w} * h * 4;
+        if (bytes >= use.bytes) {
+            int tw = 0, th = 0;
+            SDL_QueryTexture(source, nullptr, nullptr, &tw, &th);
+            const auto across = reg.scaled.find({source, w, th, compose::Tint{}.packed()});
+            if (h <= th || across == reg.scaled.end() || !across->second.texture) continue;
+            drawnH = h, h = th;
+            bytes = int64_t{w} * h * 4;
+        }
         SDL_Texture* held = nullptr;
         const auto copy = reg.scaled.find({source, w, h, compose::Tint{}.packed()});
         if (copy != reg.scaled.end() && copy->second.texture) {
@@ -1467,7 +1523,7 @@ void SceneDrawer::HoldDrawnSizes() {
         for (auto it = reg.scaled.begin(); it != reg.scaled.end();) {
             if (std::get<0>(it->first) != source) {
                 ++it;
-            } else if (std::get<1>(it->first) == w && std::get<2>(it->first) == h) {
+            } else if (drawnH == 0 && std::get<1>(it->first) == w && std::get<2>(it->first) == h) {
                 tinted.push_back({{held, w, h, std::get<3>(it->first)}, it->second});
                 it = reg.scaled.erase(it);
             } else {
@@ -1485,6 +1541,7 @@ void SceneDrawer::HoldDrawnSizes() {
         use.bytes = bytes;
         use.texture = held;
         use.heldW = w, use.heldH = h;
+        use.drawnH = drawnH;
     }
     heldCandidates_.clear();
 }

@@ -210,6 +210,9 @@ private:
     TextureSlot* SlotOf(Sprite& sprite);
     const TextureUse* UseOf(const Sprite& sprite) const;
     const TextureUse* UseOf(const TextureSlot& slot) const;
+    // Bytes of the pictures held scaled across (see TextureUse) with their pixels: they take
+    // the room, within the copies' budget, of the copy each was made from.
+    int64_t AcrossBytes() const;
     // Down to the picture budget less `coming` bytes (pictures about to be decoded).
     void ReleaseIdlePictures(uint64_t idleMs, int64_t coming = 0);
     // `made`: a texture the picture was decoded into, else one is made of `surface` (freed
@@ -254,8 +257,9 @@ private:
         uintptr_t from = 0;                       // its first pixel
         size_t rowBytes = 0;                      // pitch
         uintptr_t first = 0, last = 0, done = 0;  // whole pages; given back up to `done`
-        bool rows = false;  // laid by one plain copy: its rows go as the bands are laid
-        int dstY = 0, dstH = 0, srcH = 0;
+        bool rows = false;  // laid by plain copies only: its rows go as the bands are laid
+        std::vector<std::pair<int, int>> laid;  // the top and height of each copy
+        int srcH = 0;
     };
     std::vector<Parking> parkPlan_;
     // Smaller pictures keep their pixels: decoding them again would cost more than they hold.

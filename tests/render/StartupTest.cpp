@@ -542,10 +542,14 @@ TEST_F(FirstFrame, APictureDrawnAtOneSizeIsHeldAtItAndLooksTheSame) {
     r.Draw(scene());
     ASSERT_TRUE(same("first frame"));
     EXPECT_EQ(r.drawer()->pictureBytes(), held);
+    // The background, drawn taller than stored, is held as its copy scaled across from the
+    // frame that makes that copy.
+    const int64_t across = held - int64_t{640} * 1136 * 4 + int64_t{1080} * 1136 * 4;
     for (int i = 0; i < 3; ++i) {
         r.DrawChanges(scene());
         ASSERT_TRUE(same("at rest"));
     }
+    EXPECT_EQ(r.drawer()->pictureBytes(), across);
     EXPECT_FALSE(r.DrawChanges(scene())) << "nothing changed on screen";
 
     // Bigger, turned, and at rest again.
@@ -561,7 +565,7 @@ TEST_F(FirstFrame, APictureDrawnAtOneSizeIsHeldAtItAndLooksTheSame) {
         r.DrawChanges(scene());
         ASSERT_TRUE(same("at rest again"));
     }
-    EXPECT_EQ(r.drawer()->pictureBytes(), held) << "held again once at one size again";
+    EXPECT_EQ(r.drawer()->pictureBytes(), across) << "held again once at one size again";
 
     // A fade, which tints the held picture on the fly, and a whole frame.
     for (float a = 0.9f; a > 0.3f; a -= 0.2f) {
@@ -573,6 +577,59 @@ TEST_F(FirstFrame, APictureDrawnAtOneSizeIsHeldAtItAndLooksTheSame) {
     EXPECT_TRUE(same("drawn whole"));
 }
 
+// A picture drawn taller than stored (the full-screen background) needs only its copy
+// scaled across: once that copy is made it is all that is held, and every frame, tinted,
+// drawn whole or in its changed parts, matches a drawer that keeps no copies. Wanted at
+// another size, it is decoded again.
+TEST_F(FirstFrame, TheBackgroundIsHeldScaledAcrossAndDecodedAgainWhenWantedAtAnotherSize) {
+    eng::Node* back = AddImage("Back", {0, 0}, {640, 1136}, {1, 1, 1, 1}, "UI/Crop/Background");
+    eng::Node* brick = AddImage("Brick", {-100, 200}, {202, 202}, {1, 1, 1, 1}, "UI/Crop/2");
+    eng::sdl::SoftwareRenderer r(1080, 1920), plain(1080, 1920);
+    plain.drawer()->UseBackdrop(false);
+    plain.drawer()->SetCacheBudget(0);
+    const auto same = [&](const std::string& what) {
+        plain.Draw(scene());
+        return SameRows(r, plain, what);
+    };
+    const int64_t brickBytes = int64_t{202} * 202 * 4;
+    const int64_t stored = int64_t{640} * 1136 * 4, across = int64_t{1080} * 1136 * 4;
+    r.Draw(scene());
+    ASSERT_TRUE(same("first frame"));
+    EXPECT_EQ(r.drawer()->pictureBytes(), stored + brickBytes);
+    brick->SetLocalPosition({-90, 200, 0});
+    ASSERT_TRUE(r.DrawChanges(scene()));
+    ASSERT_TRUE(same("the copy made"));
+    EXPECT_EQ(r.drawer()->pictureBytes(), across + brickBytes);
+    const int64_t copies = r.drawer()->cacheBytes();
+    EXPECT_LT(copies, across) << "the copy is the picture now, not a copy beside it";
+
+    const auto step = [&](const char* what) {
+        r.DrawChanges(scene());
+        return same(what);
+    };
+    eng::Image& look = *back->GetComponent<eng::Image>();
+    brick->SetLocalPosition({-80, 210, 0});
+    ASSERT_TRUE(step("the brick moved"));
+    look.SetColor({1, .8f, .8f, 1});
+    ASSERT_TRUE(step("tinted"));
+    look.SetColor({1, 1, 1, .6f});
+    ASSERT_TRUE(step("faded"));
+    look.SetColor({1, 1, 1, 1});
+    ASSERT_TRUE(step("untinted"));
+    EXPECT_EQ(r.drawer()->pictureBytes(), across + brickBytes);
+    back->SetLocalScale({.9f, .9f, 1});
+    ASSERT_TRUE(step("smaller"));
+    EXPECT_EQ(r.drawer()->pictureBytes(), stored + brickBytes) << "decoded again";
+    back->SetLocalScale({1, 1, 1});
+    ASSERT_TRUE(step("its own size again"));
+    ASSERT_TRUE(step("at rest"));
+    brick->SetLocalPosition({-100, 200, 0});
+    ASSERT_TRUE(step("at rest again"));
+    EXPECT_EQ(r.drawer()->pictureBytes(), across + brickBytes) << "held scaled across again";
+    r.Draw(scene());
+    EXPECT_TRUE(same("drawn whole"));
+}
+
 // A panel fading over a still board is laid over the backdrop: the pictures only the board
 // lays give their pixels back while it lasts, and have them again, the same, once a command
 // above lays one of them or the board changes.
@@ -580,7 +637,10 @@ TEST_F(FirstFrame, PicturesUnderTheBackdropGiveTheirPixelsBackUntilLaidAgain) {
     AddImage("Back", {0, 0}, {640, 1136}, {1, 1, 1, 1}, "UI/Crop/Background");
     eng::Node* brick = AddImage("Brick", {-100, 200}, {100, 100}, {1, 1, 1, 1}, "UI/Crop/2");
     eng::Node* panel = AddImage("Panel", {0, 0}, {600, 1000}, {1, 1, 1, .9f}, "UI/Crop/Toast");
-    eng::Node* echo = AddImage("Echo", {150, -300}, {160, 284}, {1, 1, 1, 1}, "UI/Crop/Background");
+    // At the background's own size: drawn at another, the background is decoded again (see
+    // TheBackgroundIsHeldScaledAcrossAndDecodedAgainWhenWantedAtAnotherSize).
+    eng::Node* echo =
+        AddImage("Echo", {150, -300}, {640, 1136}, {1, 1, 1, 1}, "UI/Crop/Background");
     echo->SetActive(false);
     eng::sdl::SoftwareRenderer r(1080, 1920), plain(1080, 1920);
     plain.drawer()->UseBackdrop(false);
@@ -598,7 +658,8 @@ TEST_F(FirstFrame, PicturesUnderTheBackdropGiveTheirPixelsBackUntilLaidAgain) {
     };
     r.Draw(scene());
     ASSERT_TRUE(same("first frame"));
-    const int64_t background = int64_t{640} * 1136 * 4;
+    // Held as its copy scaled across (1080 pixels wide at its stored height).
+    const int64_t background = int64_t{1080} * 1136 * 4;
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(fade("fading " + std::to_string(i)));
     ASSERT_TRUE(r.drawer()->hasBackdrop());
     EXPECT_EQ(r.drawer()->parkedBytes(), background) << "the small brick keeps its pixels";
@@ -623,6 +684,30 @@ TEST_F(FirstFrame, PicturesUnderTheBackdropGiveTheirPixelsBackUntilLaidAgain) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(fade("after " + std::to_string(i)));
     r.Draw(scene());
     EXPECT_TRUE(same("drawn whole"));
+}
+
+// A picture laid twice under the backdrop (a panel that lays the background again under
+// itself, here smaller and lower as well) gives back only the rows neither copy samples in
+// the bands still to come.
+TEST_F(FirstFrame, APictureLaidTwiceUnderTheBackdropKeepsTheRowsEitherStillSamples) {
+    AddImage("Back", {0, 0}, {640, 1136}, {1, 1, 1, 1}, "UI/Crop/Background");
+    AddImage("Brick", {-100, 200}, {100, 100}, {1, 1, 1, 1}, "UI/Crop/2");
+    AddImage("Again", {60, -250}, {320, 568}, {1, 1, 1, .8f}, "UI/Crop/Background");
+    eng::Node* panel = AddImage("Panel", {0, 0}, {600, 1000}, {1, 1, 1, .9f}, "UI/Crop/Toast");
+    eng::sdl::SoftwareRenderer r(1080, 1920), plain(1080, 1920);
+    plain.drawer()->UseBackdrop(false);
+    plain.drawer()->SetCacheBudget(0);
+    r.Draw(scene());
+    float alpha = 0.9f;
+    for (int i = 0; i < 8; ++i) {
+        alpha -= 0.05f;
+        panel->GetComponent<eng::Image>()->SetColor({1, 1, 1, alpha});
+        r.DrawChanges(scene());
+        plain.Draw(scene());
+        ASSERT_TRUE(SameRows(r, plain, "fading " + std::to_string(i)));
+    }
+    ASSERT_TRUE(r.drawer()->hasBackdrop());
+    EXPECT_EQ(r.drawer()->parkedBytes(), int64_t{640} * 1136 * 4);
 }
 
 // A screen that replaces another: what the new one does not show goes before its pictures
