@@ -3,7 +3,7 @@
 # peak memory, under a virtual X display with SDL's software renderer.
 #
 #   tools/measure-window.sh [-b BUILD_DIR] [-w WxH] [-t SECONDS] [--warmup SECONDS]
-#                           [play|prompt|still|open-ad|home|-- PROGRAM ARGS...]
+#                           [play|prompt|still|open-ad|pause|home|-- PROGRAM ARGS...]
 #
 # play    (default) a classic game the built-in player plays, shooting as soon as it may
 # prompt  a classic game nobody touches: the board waits behind its pulsing start prompt
@@ -14,6 +14,9 @@
 #         (the warm-up is 12 s unless --warmup says otherwise, to cover the ad)
 # open-ad the same board with the open ad left on screen: its countdown, then its close
 #         button (what `still` measured once the ads had come in)
+# pause   the open ad closed, five shots, then the pause panel opened through the board's
+#         pause button and left on screen (the warm-up is 20 s unless --warmup says
+#         otherwise, to cover its opening): the peak is the panel fading in over the board
 # home    the home panel after the loading screen, nobody touching it (its play label starts
 #         pulsing ten seconds after it opens)
 # -- ... any other plinkoro arguments (the window size is added)
@@ -39,7 +42,7 @@ while [[ $# -gt 0 ]]; do
         -w) size=$2; shift 2 ;;
         -t) seconds=$2; shift 2 ;;
         --warmup) warmup=$2; shift 2 ;;
-        play|prompt|still|open-ad|home) preset=$1; shift ;;
+        play|prompt|still|open-ad|pause|home) preset=$1; shift ;;
         --) shift; preset=custom; args=("$@"); break ;;
         -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
         *) echo "measure-window: unknown option $1 (see --help)" >&2; exit 2 ;;
@@ -50,7 +53,9 @@ if ! [[ $size =~ ^([0-9]+)x([0-9]+)$ ]]; then
     exit 2
 fi
 width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]}
-[[ -n $warmup ]] || { [[ $preset == still ]] && warmup=12 || warmup=3; }
+if [[ -z $warmup ]]; then
+    case $preset in still) warmup=12 ;; pause) warmup=20 ;; *) warmup=3 ;; esac
+fi
 for v in "$seconds" "$warmup"; do
     [[ $v =~ ^[0-9]+$ ]] || { echo "measure-window: -t and --warmup want whole seconds" >&2; exit 2; }
 done
@@ -71,7 +76,7 @@ case $preset in
     play) args=(--start classic --autoplay --pref COURSE=i:1 --pref C_ISOPENACHIEVE=i:2) ;;
     prompt) args=(--start classic --pref COURSE=i:1) ;;
     home) args=(--pref COURSE=i:1) ;;
-    still|open-ad)
+    still|open-ad|pause)
         mkdir -p "$work/still/layouts"
         sed 's/"hitText": *{[^}]*}/"hitText": {"min": 1, "max": 1, "step": 0}/' \
             data/layouts/BoardSettings.json >"$work/still/layouts/BoardSettings.json"
@@ -84,6 +89,14 @@ case $preset in
             # wait keeps the run going once the script is done.
             printf 'wait 8\nad close\nwait 86400\n' >"$work/still.script"
             args+=(--script "$work/still.script")
+        elif [[ $preset == pause ]]; then
+            # The panel opens about 16 s after launch.
+            {
+                printf 'wait 8\nad close\n'
+                for column in 0 2 4 1 3; do printf 'wait 1\nshoot %s\n' "$column"; done
+                printf 'wait 3\nclick PauseButton\nwait 86400\n'
+            } >"$work/pause.script"
+            args+=(--script "$work/pause.script")
         fi ;;
 esac
 
