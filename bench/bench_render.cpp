@@ -122,6 +122,13 @@ struct Board {
     }
 };
 
+// The window's budget for prepared copies and the backdrop, from the same variable, for
+// weighing memory against drawing time.
+void BudgetFromEnvironment(eng::sdl::SoftwareRenderer& r) {
+    if (const char* mib = std::getenv("PLINKORO_CACHE_MIB"))
+        r.drawer()->SetCacheBudget(int64_t{std::clamp(std::atoi(mib), 0, 1024)} << 20);
+}
+
 void DrawBoard(benchmark::State& state, int width, int height, bool countScore) {
     Board b;
     eng::sdl::SoftwareRenderer r(width, height);
@@ -129,6 +136,7 @@ void DrawBoard(benchmark::State& state, int width, int height, bool countScore) 
         state.SkipWithError("no software renderer");
         return;
     }
+    BudgetFromEnvironment(r);
     r.Draw(b.engine->scene());  // loads the pictures and renders the texts once
     int n = 0;
     for (auto _ : state) {
@@ -149,6 +157,7 @@ void BM_PanelFadingOverBoard1080(benchmark::State& state) {
         state.SkipWithError("no software renderer");
         return;
     }
+    BudgetFromEnvironment(r);
     r.Draw(b.engine->scene());
     int n = 0;
     for (auto _ : state) {
