@@ -295,7 +295,8 @@ public:
           sink_(MergeRules::kFlightSeconds * view.downSpeed * 6),
           // The flight, then one move and its closing-up, as SimulateShot counts them.
           mergeSink_((MergeRules::kFlightSeconds + 1.0f) * view.downSpeed * 6),
-          combineValue_(view.params.combineValue) {}
+          combineValue_(view.params.combineValue),
+          downSpeed_(view.downSpeed) {}
 
     // The value of shooting `number` into `column`, as Play and Value would give it.
     bool Value(int column, int number, double& value) const {
@@ -350,7 +351,8 @@ private:
         // On a settled board nothing else next to the upper brick is equal to it; the double
         // must find nothing equal next to it either, or a second pass would follow.
         const int grown = 2 * number;
-        if (up[-1] == grown || up[-s] == grown || up[s] == grown) return false;
+        if (up[-s] == grown || up[s] == grown) return false;
+        if (up[-1] == grown) return MergesUpAgain(column, number, value);
 
         // Only the upper cell's number changes: its terms with the brick above it (it stays
         // the last of its column) and with the bricks beside it.
@@ -378,6 +380,84 @@ private:
             },
             [] { return 0.0; });
         return exact;
+    }
+
+    // As MergesUp, where the double lands under a brick of its own number and beside none,
+    // and so on up the column: every pass merges the last two bricks, until a number finds
+    // nothing equal above it or beside it. The column's own terms and its pairs with the
+    // columns beside it are worked out again.
+    bool MergesUpAgain(int column, int number, double& value) const {
+        const MergeRules::Grid& g = from_.board;
+        const int h = g.height[column];
+        const int s = g.stride;
+        const int* col = g.Column(column);
+        float downValue = downValue_;
+        float seconds = MergeRules::kFlightSeconds;
+        int top = h - 1;  // the upper brick of the pair that merges next
+        int n = number;
+        for (;;) {
+            const int grown = 2 * n;
+            if (grown > MergeRules::kMaxValue) return false;
+            downValue = std::max(0.0f, downValue - MergeRules::MergePushBack(grown, combineValue_));
+            seconds += 1.0f;  // one move, then the closing-up
+            n = grown;
+            // `top` holds n now and is the column's last brick; what is next to it is as the
+            // settled board had it.
+            if (col[top - s] == n || col[top + s] == n) return false;
+            if (top == 0 || col[top - 1] != n) break;
+            --top;
+        }
+        const float sink = seconds * downSpeed_ * 6;
+
+        // The column ends at `top`, which holds n.
+        const int height = top + 1;
+        const TermSum before = ColumnTerms(g, column, h, col[h - 1]);
+        const TermSum after = ColumnTerms(g, column, height, n);
+        TermSum t = terms_;
+        t.sum += after.sum - before.sum;
+        t.magnitude += after.magnitude - before.magnitude;
+        int tallest = height;
+        for (int c = 0; c < MergeRules::kColumnCount; ++c)
+            if (c != column) tallest = std::max(tallest, g.height[c]);
+        if (LostAt(tallest, downValue, sink)) {
+            value = kLost;
+            return true;
+        }
+        bool exact = true;
+        value = ValueOf(
+            tallest, downValue, sink,
+            [&](double& v) {
+                if (AddsExactly(v, t.magnitude))
+                    v += static_cast<double>(t.sum);
+                else
+                    exact = false;
+            },
+            [] { return 0.0; });
+        return exact;
+    }
+
+    // The terms ForEachTerm gives for `column` and its pairs with the columns beside it, the
+    // column cut to `height` bricks and its last one holding `last`.
+    static TermSum ColumnTerms(const MergeRules::Grid& g, int column, int height, int last) {
+        const int* col = g.Column(column);
+        const auto at = [&](int i) { return i == height - 1 ? last : col[i]; };
+        TermSum t;
+        t.Add(-4 * height * height);
+        for (int i = 0; i + 1 < height; ++i) {
+            t.Add(BuriedTerm(col[i], at(i + 1)));
+            t.Add(MarkerTerm(col[i]));
+        }
+        if (column > 0) {
+            const int* left = g.Column(column - 1);
+            const int n = std::min(height, g.height[column - 1]);
+            for (int i = 0; i < n; ++i) t.Add(PairTerm(left[i], at(i)));
+        }
+        if (column + 1 < MergeRules::kColumnCount) {
+            const int* right = g.Column(column + 1);
+            const int n = std::min(height, g.height[column + 1]);
+            for (int i = 0; i < n; ++i) t.Add(PairTerm(at(i), right[i]));
+        }
+        return t;
     }
 
     // The shot merges with the last brick of a column beside it alone (see the class): its
@@ -453,6 +533,7 @@ private:
     float sink_;
     float mergeSink_;
     float combineValue_;
+    float downSpeed_;
 };
 
 }  // namespace
