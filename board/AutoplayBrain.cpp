@@ -272,6 +272,31 @@ double EvaluateOn(const B& b, float downValue,
         [&] { return MissionProgressOn(b, produced, view.mission); });
 }
 
+// The board a shortcut knows a shot leaves: the grid with one or two of its columns laid
+// anew (a column's bricks are never more than the fail line leaves room for).
+struct ChangedColumns {
+    static constexpr int kMostBricks = 32;
+    explicit ChangedColumns(const MergeRules::Grid& grid) : g(grid) {}
+    const MergeRules::Grid& g;
+    int which[2] = {-1, -1};
+    int heights[2] = {0, 0};
+    int cells[2][kMostBricks];
+
+    int height(int c) const {
+        return c == which[0] ? heights[0] : c == which[1] ? heights[1] : g.height[c];
+    }
+    const int* column(int c) const {
+        return c == which[0] ? cells[0] : c == which[1] ? cells[1] : g.Column(c);
+    }
+    // Column `c` cut or grown to `height` bricks (its own up to there), to be written into.
+    int* Lay(int slot, int c, int height) {
+        which[slot] = c;
+        heights[slot] = height;
+        std::copy(g.Column(c), g.Column(c) + std::min(height, g.height[c]), cells[slot]);
+        return cells[slot];
+    }
+};
+
 // Most answers to the next draw land a brick next to no equal one on a settled board: the
 // board then only gains that brick, and the answer's value follows from the sum of the
 // board's terms and the few that the brick changes, without playing the shot or walking the
@@ -280,8 +305,9 @@ double EvaluateOn(const B& b, float downValue,
 // in one pass, the column as high as before, and the value follows the same way. So do those
 // that land beside an equal brick that is the last of its column, and beside nothing else
 // equal: the new brick takes the double and the other column is one brick shorter. Only
-// without a mission (its progress would need the board walked) and only when the sum adds
-// exactly (AddsExactly); otherwise Value says no and the shot is played.
+// without a mission (its progress would need the board walked). Where the sum does not add
+// exactly (AddsExactly), the board the shot leaves is walked as Value walks it, without
+// playing the shot.
 class Shortcut {
 public:
     Shortcut(const GridState& from, const AutoplayView& view)
@@ -316,26 +342,42 @@ public:
         if (column > 0) t.Add(PairTerm(board_.at(column - 1, h), number));
         if (column + 1 < MergeRules::kColumnCount)
             t.Add(PairTerm(number, board_.at(column + 1, h)));
-        const int tallest = std::max(tallest_, h + 1);
-        // No mission: never won, and no progress.
-        if (LostAt(tallest, downValue_, sink_)) {
-            value = kLost;
-            return true;
-        }
-        bool exact = true;
-        value = ValueOf(
-            tallest, downValue_, sink_,
-            [&](double& v) {
-                if (AddsExactly(v, t.magnitude))
-                    v += static_cast<double>(t.sum);
-                else
-                    exact = false;
-            },
-            [] { return 0.0; });
-        return exact;
+        if (h + 1 > ChangedColumns::kMostBricks) return false;
+        const auto lay = [&] {
+            ChangedColumns b{from_.board};
+            b.Lay(0, column, h + 1)[h] = number;
+            return b;
+        };
+        return Weigh(t, std::max(tallest_, h + 1), downValue_, sink_, lay, value);
     }
 
 private:
+    // The value of the board a shortcut found, from its terms `t`, or by walking it as
+    // `lay` lays it out where they do not add exactly.
+    template <class Lay>
+    static bool Weigh(const TermSum& t, int tallest, float downValue, float sink, Lay&& lay,
+                      double& value) {
+        // No mission: never won, and no progress.
+        if (LostAt(tallest, downValue, sink)) {
+            value = kLost;
+            return true;
+        }
+        value = ValueOf(
+            tallest, downValue, sink,
+            [&](double& v) {
+                if (AddsExactly(v, t.magnitude)) {
+                    v += static_cast<double>(t.sum);
+                    return;
+                }
+                const ChangedColumns b = lay();
+                ForEachTerm(b, [&](int term) {
+                    if (term != 0) v += term;
+                });
+            },
+            [] { return 0.0; });
+        return true;
+    }
+
     // The shot merges with the brick above it alone (see the class): its value, or false.
     bool MergesUp(int column, int number, double& value) const {
         // A double beyond the highest number would start the bonus clear-out.
@@ -365,21 +407,13 @@ private:
         t.Add(PairTerm(grown, up[s]));
         const float downValue =
             std::max(0.0f, downValue_ - MergeRules::MergePushBack(grown, combineValue_));
-        if (LostAt(tallest_, downValue, mergeSink_)) {
-            value = kLost;
-            return true;
-        }
-        bool exact = true;
-        value = ValueOf(
-            tallest_, downValue, mergeSink_,
-            [&](double& v) {
-                if (AddsExactly(v, t.magnitude))
-                    v += static_cast<double>(t.sum);
-                else
-                    exact = false;
-            },
-            [] { return 0.0; });
-        return exact;
+        if (h > ChangedColumns::kMostBricks) return false;
+        const auto lay = [&] {
+            ChangedColumns b{g};
+            b.Lay(0, column, h)[h - 1] = grown;
+            return b;
+        };
+        return Weigh(t, tallest_, downValue, mergeSink_, lay, value);
     }
 
     // As MergesUp, where the double lands under a brick of its own number and beside none,
@@ -419,21 +453,13 @@ private:
         int tallest = height;
         for (int c = 0; c < MergeRules::kColumnCount; ++c)
             if (c != column) tallest = std::max(tallest, g.height[c]);
-        if (LostAt(tallest, downValue, sink)) {
-            value = kLost;
-            return true;
-        }
-        bool exact = true;
-        value = ValueOf(
-            tallest, downValue, sink,
-            [&](double& v) {
-                if (AddsExactly(v, t.magnitude))
-                    v += static_cast<double>(t.sum);
-                else
-                    exact = false;
-            },
-            [] { return 0.0; });
-        return exact;
+        if (height > ChangedColumns::kMostBricks) return false;
+        const auto lay = [&] {
+            ChangedColumns b{g};
+            b.Lay(0, column, height)[top] = n;
+            return b;
+        };
+        return Weigh(t, tallest, downValue, sink, lay, value);
     }
 
     // The terms ForEachTerm gives for `column` and its pairs with the columns beside it, the
@@ -507,21 +533,14 @@ private:
         // tallest stays.
         const float downValue =
             std::max(0.0f, downValue_ - MergeRules::MergePushBack(grown, combineValue_));
-        if (LostAt(tallest_, downValue, mergeSink_)) {
-            value = kLost;
-            return true;
-        }
-        bool exact = true;
-        value = ValueOf(
-            tallest_, downValue, mergeSink_,
-            [&](double& v) {
-                if (AddsExactly(v, t.magnitude))
-                    v += static_cast<double>(t.sum);
-                else
-                    exact = false;
-            },
-            [] { return 0.0; });
-        return exact;
+        if (h + 1 > ChangedColumns::kMostBricks) return false;
+        const auto lay = [&] {
+            ChangedColumns b{g};
+            b.Lay(0, column, h + 1)[h] = grown;
+            b.Lay(1, other, h);
+            return b;
+        };
+        return Weigh(t, tallest_, downValue, mergeSink_, lay, value);
     }
 
     const GridState& from_;
