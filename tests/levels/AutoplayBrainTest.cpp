@@ -162,4 +162,31 @@ TEST(AutoplayBrain, ShortcutsWeighAsThePlayedShots) {
     }
 }
 
+// Boards where an answer's doubles merge on up the column, one pass after another: stopped by
+// an equal brick beside, by the top of the column, by the highest number, and near the fail
+// line, where the terms no longer add exactly.
+TEST(AutoplayBrain, ChainsUpAColumnWeighAsThePlayedShots) {
+    const MergeRules::Board boards[] = {
+        {{{64, 32, 16, 8}, {4}, {}, {8, 2}, {}}},
+        {{{32, 16, 8}, {2, 32}, {}, {16}, {4, 2}}},
+        {{{8, 4}, {16, 8, 4, 2}, {64, 16, 8, 4}, {}, {2}}},
+        {{{8192, 4096, 2048}, {1024, 512}, {}, {}, {}}},
+        {{{256, 128, 64, 32, 16}, {2, 4, 8, 16, 32}, {64, 32, 16, 8}, {8}, {}}},
+    };
+    for (size_t b = 0; b < std::size(boards); ++b)
+        for (const int next : {2, 4, 8, 16, 2048})
+            for (const float downValue : {0.0f, 61.3f, 140.0f}) {
+                AutoplayView v = View(boards[b], next);
+                v.draws.emplace_back(2048, 10);
+                v.state.downValue = downValue;
+                AutoplayBrain brain;
+                const AutoplayBrain::Choice got = brain.Choose(v);
+                const AutoplayBrain::Choice want = PlainChoice(v);
+                ASSERT_EQ(got.value, want.value)
+                    << "board " << b << ", next " << next << ", sunk " << downValue;
+                ASSERT_EQ(got.column, want.column)
+                    << "board " << b << ", next " << next << ", sunk " << downValue;
+            }
+}
+
 }  // namespace
