@@ -304,10 +304,11 @@ struct ChangedColumns {
 // make touches no equal brick either: the pair becomes that double in the upper brick's cell
 // in one pass, the column as high as before, and the value follows the same way. So do those
 // that land beside an equal brick that is the last of its column, and beside nothing else
-// equal: the new brick takes the double and the other column is one brick shorter. Only
-// without a mission (its progress would need the board walked). Where the sum does not add
-// exactly (AddsExactly), the board the shot leaves is walked as Value walks it, without
-// playing the shot.
+// equal: the new brick takes the double and the other column is one brick shorter. Most of
+// the rest merge two bricks a pass, and are played pass by pass on a copy of the cells and
+// weighed whole (MergesInPairs). Only without a mission (its progress would need the board
+// walked). Where the sum does not add exactly (AddsExactly), the board the shot leaves is
+// walked as Value walks it, without playing the shot.
 class Shortcut {
 public:
     Shortcut(const GridState& from, const AutoplayView& view)
@@ -328,7 +329,8 @@ public:
     bool Value(int column, int number, double& value) const {
         if (!on_ || column < 0 || column >= MergeRules::kColumnCount) return false;
         if (!MergeRules::LandsAlone(from_, column, number))
-            return MergesUp(column, number, value) || MergesAcross(column, number, value);
+            return MergesUp(column, number, value) || MergesAcross(column, number, value) ||
+                   MergesInPairs(column, number, value);
         const int h = board_.height(column);
         TermSum t = terms_;
         t.Add(-4 * (2 * h + 1));  // the column's height term, 4h^2, becomes 4(h+1)^2
@@ -542,6 +544,79 @@ private:
         };
         return Weigh(t, tallest_, downValue, mergeSink_, lay, value);
     }
+
+    // Any other answer whose every pass merges two bricks alone, the one that grew last and
+    // one equal to it above, below or beside it, where the one that moves away is the last of
+    // its column (nothing closes up behind it): played here pass by pass on a copy of the
+    // board's cells and weighed whole, as Value weighs the played board. On the settled board
+    // only the brick that grew can have an equal neighbour, and that neighbour has no other,
+    // so each pass is that pair's alone: the upper brick of two stays, and of two side by side
+    // the one nearer the shot's column.
+    bool MergesInPairs(int column, int number, double& value) const {
+        if (number <= 0 || number > MergeRules::kMaxValue) return false;
+        const MergeRules::Grid& g = from_.board;
+        const int s = g.stride;
+        const int size = (MergeRules::kColumnCount + 2) * s;
+        // The landing cell, and one below it, inside the column.
+        if (size > kMostCells || g.height[column] + 3 > s) return false;
+        struct Cells {
+            int cells[kMostCells];
+            std::array<int, MergeRules::kColumnCount> heights;
+            int stride;
+            int height(int c) const { return heights[c]; }
+            const int* column(int c) const { return cells + (c + 1) * stride + 1; }
+        } b;
+        std::copy_n(g.cells.data(), size, b.cells);
+        b.heights = g.height;
+        b.stride = s;
+        const auto columnOf = [s](int cell) { return cell / s - 1; };
+
+        int p = (column + 1) * s + 1 + b.heights[column]++;
+        b.cells[p] = number;
+        int n = number;
+        float downValue = downValue_;
+        float seconds = MergeRules::kFlightSeconds;
+        for (;;) {
+            int q = -1;
+            int equal = 0;
+            for (const int o : {-s, -1, 1, s})
+                if (b.cells[p + o] == n) q = p + o, ++equal;
+            if (equal == 0) break;
+            if (equal > 1) return false;
+            int centre = std::min(p, q);
+            int mover = std::max(p, q);
+            if (mover - centre == s && columnOf(centre) < column) std::swap(centre, mover);
+            const int from = columnOf(mover);
+            if (mover - ((from + 1) * s + 1) != b.heights[from] - 1) return false;
+            const int grown = 2 * n;
+            if (grown > MergeRules::kMaxValue) return false;
+            b.cells[mover] = 0;
+            --b.heights[from];
+            b.cells[centre] = grown;
+            downValue = std::max(0.0f, downValue - MergeRules::MergePushBack(grown, combineValue_));
+            seconds += 1.0f;  // one move, then the closing-up
+            n = grown;
+            p = centre;
+        }
+        const float sink = seconds * downSpeed_ * 6;
+        const int tallest = Tallest(b);
+        if (LostAt(tallest, downValue, sink)) {
+            value = kLost;
+            return true;
+        }
+        value = ValueOf(
+            tallest, downValue, sink,
+            [&](double& v) {
+                ForEachTerm(b, [&](int term) {
+                    if (term != 0) v += term;
+                });
+            },
+            [] { return 0.0; });
+        return true;
+    }
+
+    // Cells of the largest board MergesInPairs copies.
+    static constexpr int kMostCells = (MergeRules::kColumnCount + 2) * 40;
 
     const GridState& from_;
     GridColumns board_;

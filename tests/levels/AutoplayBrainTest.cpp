@@ -162,9 +162,10 @@ TEST(AutoplayBrain, ShortcutsWeighAsThePlayedShots) {
     }
 }
 
-// Boards where an answer's doubles merge on up the column, one pass after another: stopped by
-// an equal brick beside, by the top of the column, by the highest number, and near the fail
-// line, where the terms no longer add exactly.
+// Boards where an answer's doubles merge on up the column or across, one pass after another:
+// stopped by an equal brick beside, by the top of the column, by the highest number, by a brick
+// beside that leaves a column closing up behind it, and near the fail line, where the terms no
+// longer add exactly.
 TEST(AutoplayBrain, ChainsUpAColumnWeighAsThePlayedShots) {
     const MergeRules::Board boards[] = {
         {{{64, 32, 16, 8}, {4}, {}, {8, 2}, {}}},
@@ -172,6 +173,7 @@ TEST(AutoplayBrain, ChainsUpAColumnWeighAsThePlayedShots) {
         {{{8, 4}, {16, 8, 4, 2}, {64, 16, 8, 4}, {}, {2}}},
         {{{8192, 4096, 2048}, {1024, 512}, {}, {}, {}}},
         {{{256, 128, 64, 32, 16}, {2, 4, 8, 16, 32}, {64, 32, 16, 8}, {8}, {}}},
+        {{{16, 8}, {4, 16}, {2}, {32, 16, 2}, {8}}},
     };
     for (size_t b = 0; b < std::size(boards); ++b)
         for (const int next : {2, 4, 8, 16, 2048})
