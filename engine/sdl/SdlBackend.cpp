@@ -23,6 +23,7 @@
 #include "engine/sdl/Gamepads.h"
 #include "engine/sdl/LateLibrary.h"
 #include "engine/sdl/PngFile.h"
+#include "engine/sdl/PresentSync.h"
 #include "engine/sdl/SceneDrawer.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/ServerPages.h"
@@ -517,6 +518,7 @@ void SdlBackend::Render(Scene& scene, bool changed) {
     }
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
+    FinishPresentWait();
     // The software renderer draws straight into the window's surface, which keeps the last
     // frame: only what changed is drawn and sent. Any other renderer's back buffer holds
     // nothing reliable after a present, and a window that was exposed or resized needs all.
@@ -547,6 +549,10 @@ void SdlBackend::PresentPending() {
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     const bool whole =
         areas_.empty() || (areas_.size() == 1 && areas_[0].w >= ow && areas_[0].h >= oh);
+    // The window's pixels are sent without waiting for the server to have read them; the
+    // next frame waits, if it must, before it draws into them (the first frame's present is
+    // waited for, as the start's marks tell when it is on screen).
+    DeferPresentWait(windowSurface_ && presented_ > 0);
     if (windowSurface_ && !whole) {
         // Only the changed parts go to the display.
         SDL_RenderFlush(renderer_);
@@ -556,6 +562,7 @@ void SdlBackend::PresentPending() {
     } else {
         SDL_RenderPresent(renderer_);
     }
+    DeferPresentWait(false);
     areas_.clear();
     pendingPresent_ = false;
     ++presented_;
@@ -570,6 +577,7 @@ void SdlBackend::PresentPending() {
 
 bool SdlBackend::Capture(const std::filesystem::path& file) {
     WaitForPixels();
+    FinishPresentWait();
     if (!lastScene_) return false;
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
