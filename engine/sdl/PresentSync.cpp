@@ -8,6 +8,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
+#include <atomic>
+#include <thread>
+
 #include "engine/sdl/NextDefinition.h"
 #endif
 
@@ -16,10 +19,18 @@ namespace {
 eng::sdl::PresentWaits g_counts;
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(PLINKORO_XLIB)
-// Per thread: only the thread that sends the window's pixels has its calls changed, never
-// one that happens to use Xlib meanwhile.
-thread_local bool t_defer = false;
-thread_local bool t_shared = false;  // the update was a shared-memory one: its completion will come
+// The thread sending the window's pixels while their update is deferred (no thread: none
+// is): only its calls are changed, never those of one that happens to use Xlib meanwhile.
+// Not thread_local: this module is loaded at run time, and its threads' dynamic TLS blocks
+// crash LeakSanitizer's walk over the threads at exit.
+std::atomic<std::thread::id> g_deferring{};
+// The deferred update was a shared-memory one: its completion will come. Only the
+// deferring thread touches it.
+bool g_shared = false;
+
+bool Deferring() {
+    return g_deferring.load(std::memory_order_relaxed) == std::this_thread::get_id();
+}
 
 // The update not waited for yet; only the thread that draws the window touches these.
 Display* g_display = nullptr;
@@ -59,10 +70,10 @@ extern "C" __attribute__((visibility("default"))) Bool XShmPutImage(
     unsigned int width, unsigned int height, Bool sendEvent) {
     const PutFn real = RealPut();
     if (!real) return False;
-    if (t_defer) {
+    if (Deferring()) {
         // The server's word that it has read the pixels: an event the next poll reads.
         sendEvent = True;
-        t_shared = true;
+        g_shared = true;
     }
     return real(d, drawable, gc, image, srcX, srcY, dstX, dstY, width, height, sendEvent);
 }
@@ -70,7 +81,7 @@ extern "C" __attribute__((visibility("default"))) Bool XShmPutImage(
 extern "C" __attribute__((visibility("default"))) int XSync(Display* d, Bool discard) {
     const SyncFn real = RealSync();
     if (!real) return 0;
-    if (!t_defer || discard || !t_shared) {
+    if (!Deferring() || discard || !g_shared) {
         const int done = real(d, discard);
         // Every request is handled now, the pending update's too (SDL syncs before it lets
         // go of the shared memory, and before the display closes).
@@ -92,8 +103,9 @@ namespace eng::sdl {
 
 void DeferPresentWait(bool on) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(PLINKORO_XLIB)
-    t_defer = on;
-    if (on) t_shared = false;
+    if (on) g_shared = false;
+    g_deferring.store(on ? std::this_thread::get_id() : std::thread::id{},
+                      std::memory_order_relaxed);
 #else
     (void)on;
 #endif
