@@ -861,18 +861,6 @@ bool SceneDrawer::MakeBackdrop() {
         return false;
     if (!CanCompose() && !output_) return false;
     Registry& reg = *registry_;
-    // Under only pictures held scaled across (the background under a board that sinks), a
-    // backdrop would save no more than mixing their rows down, at nearly twice their memory.
-    const auto heldAcross = [&](const Command& c) {
-        if (c.kind != Command::Kind::Copy || c.texture != c.source) return false;
-        for (TextureSlot* slot : reg.slots)
-            if (const TextureUse* use = UseOf(*slot); use && use->texture == c.texture)
-                return use->drawnH > 0;
-        return false;
-    };
-    size_t mixed = 0;
-    while (mixed < lastSame_ && heldAcross(commands_[mixed])) ++mixed;
-    if (mixed == lastSame_) return false;
     const int64_t bytes = int64_t{outWidth_} * outHeight_ * 4;
     // The prepared copies only the commands under it use are not needed while it lasts (and
     // are made again when they are): it takes their room.
