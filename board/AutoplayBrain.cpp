@@ -359,25 +359,36 @@ private:
     template <class Lay>
     static bool Weigh(const TermSum& t, int tallest, float downValue, float sink, Lay&& lay,
                       double& value) {
-        // No mission: never won, and no progress.
-        if (LostAt(tallest, downValue, sink)) {
-            value = kLost;
-            return true;
-        }
-        value = ValueOf(
+        return Valued(
             tallest, downValue, sink,
             [&](double& v) {
                 if (AddsExactly(v, t.magnitude)) {
                     v += static_cast<double>(t.sum);
                     return;
                 }
-                const ChangedColumns b = lay();
-                ForEachTerm(b, [&](int term) {
-                    if (term != 0) v += term;
-                });
+                AddTerms(lay(), v);
             },
-            [] { return 0.0; });
+            value);
+    }
+
+    // The value of a board with no mission (never won, and no progress), its terms added to
+    // `v` by `terms`.
+    template <class Terms>
+    static bool Valued(int tallest, float downValue, float sink, Terms&& terms, double& value) {
+        if (LostAt(tallest, downValue, sink)) {
+            value = kLost;
+            return true;
+        }
+        value = ValueOf(tallest, downValue, sink, terms, [] { return 0.0; });
         return true;
+    }
+
+    // The board's terms, walked, added to `v`.
+    template <class B>
+    static void AddTerms(const B& b, double& v) {
+        ForEachTerm(b, [&](int term) {
+            if (term != 0) v += term;
+        });
     }
 
     // The shot merges with the brick above it alone (see the class): its value, or false.
@@ -599,20 +610,8 @@ private:
             p = centre;
         }
         const float sink = seconds * downSpeed_ * 6;
-        const int tallest = Tallest(b);
-        if (LostAt(tallest, downValue, sink)) {
-            value = kLost;
-            return true;
-        }
-        value = ValueOf(
-            tallest, downValue, sink,
-            [&](double& v) {
-                ForEachTerm(b, [&](int term) {
-                    if (term != 0) v += term;
-                });
-            },
-            [] { return 0.0; });
-        return true;
+        return Valued(
+            Tallest(b), downValue, sink, [&](double& v) { AddTerms(b, v); }, value);
     }
 
     // Cells of the largest board MergesInPairs copies.
